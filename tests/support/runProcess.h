@@ -1,0 +1,24 @@
+// Runs a program in a child process and collects what it wrote.
+#ifndef FENDRO_TESTS_SUPPORT_RUNPROCESS_H_
+#define FENDRO_TESTS_SUPPORT_RUNPROCESS_H_
+
+#include <string>
+#include <vector>
+
+struct processResult {
+  std::string out;   ///< standard output
+  std::string err;   ///< standard error
+  int status = -1;   ///< exit status, or 128 + signal number when killed
+};
+
+struct processOptions {
+  std::string directory;                 ///< working directory ("" keeps the current one)
+  std::string input;                     ///< bytes given on standard input
+  std::vector<std::string> environment;  ///< extra VAR=value entries
+  int timeoutSeconds = 60;               ///< the child is killed after this
+};
+
+/// Runs argv[0] (searched on PATH when it holds no "/") with argv.
+processResult runProcess(const std::vector<std::string>& argv, const processOptions& options = {});
+
+#endif  // FENDRO_TESTS_SUPPORT_RUNPROCESS_H_
