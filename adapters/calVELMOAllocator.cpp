@@ -1,0 +1,41 @@
+// The container adapter that obtains and gives back memory through the
+// tracked allocator, under an identifier and a memory class.
+#include "adapters/calVELMOAllocator.h"
+
+#include <cstdio>
+
+#include "fendro.h"
+
+bool calVELMOAllocator::configured_ = false;
+
+void calVELMOAllocator::configureOnce() {
+  // velmo_alloc_init counts its calls and reports every call after the
+  // first; the class flag keeps the banner to one per process.
+  if (!configured_) {
+    velmo_alloc_init(0, stdout);
+    configured_ = true;
+  }
+}
+
+calVELMOAllocator::calVELMOAllocator(const char* identifier, int memoryClass, int32_t baseValue)
+    : calBaseAllocator(baseValue), identifier_(identifier), memoryClass_(memoryClass) {
+  configureOnce();
+}
+
+calVELMOAllocator::calVELMOAllocator(const calVELMOAllocator& other)
+    : calBaseAllocator(other), identifier_(other.identifier_), memoryClass_(other.memoryClass_) {
+  configureOnce();
+}
+
+calVELMOAllocator::~calVELMOAllocator() { identifier_ = nullptr; }
+
+void* calVELMOAllocator::allocate(uint32_t size, const char* identifierOverride) {
+  if (size == 0) {
+    size = 8;
+  }
+  return velmo_malloc(size, identifierOverride ? identifierOverride : identifier_, memoryClass_);
+}
+
+void calVELMOAllocator::deallocate(void* block, uint32_t) { velmo_free(block); }
+
+void calVELMOAllocator::deallocate(void* block) { velmo_free(block); }

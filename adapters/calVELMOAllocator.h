@@ -1,0 +1,40 @@
+// The container adapter that obtains and gives back memory through the
+// tracked allocator, under an identifier and a memory class.
+#ifndef FENDRO_ADAPTERS_CALVELMOALLOCATOR_H_
+#define FENDRO_ADAPTERS_CALVELMOALLOCATOR_H_
+
+#include <cstdint>
+
+#include "adapters/calBaseAllocator.h"
+
+/// The identifier every container of the generator books its nodes under.
+inline constexpr const char* kDefaultContainerIdentifier = "Default STL VELMO Allocator";
+
+class calVELMOAllocator : public calBaseAllocator {
+ public:
+  /// The first construction in the process, of either kind, configures the
+  /// tracked allocator (minimum level 0, standard output).
+  calVELMOAllocator(const char* identifier, int memoryClass, int32_t baseValue);
+  calVELMOAllocator(const calVELMOAllocator& other);
+  calVELMOAllocator& operator=(const calVELMOAllocator&) = default;
+  ~calVELMOAllocator() override;
+
+  /// A block from velmo_malloc (a size of 0 asks for 8 bytes), or null.
+  void* allocate(uint32_t size, const char* identifierOverride) override;
+  /// Gives the block back through velmo_free; the size is not needed.
+  void deallocate(void* block, uint32_t size) override;
+  void deallocate(void* block) override;
+  int kind() const override { return 1; }
+
+  const char* identifier() const { return identifier_; }
+  int memoryClass() const { return memoryClass_; }
+
+ private:
+  static void configureOnce();
+
+  const char* identifier_;  // not owned; outlives the allocator
+  int memoryClass_;
+  static bool configured_;  // the tracked allocator was configured by this class
+};
+
+#endif  // FENDRO_ADAPTERS_CALVELMOALLOCATOR_H_
