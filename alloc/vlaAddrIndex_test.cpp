@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <random>
 #include <set>
@@ -38,6 +39,7 @@ TEST(vlaAddrIndex, agreesWithAMapThroughInsertsAndRemovals) {
   }
   EXPECT_EQ(VlaIndexFind(index, 0x10), nullptr);
   EXPECT_EQ(VlaIndexFind(index, 0), nullptr);
+  std::free(index.entries);
 }
 
 TEST(vlaSlotSet, givesTheLowestFreedSlotAcrossGrowth) {
@@ -67,4 +69,7 @@ TEST(vlaSlotSet, givesTheLowestFreedSlotAcrossGrowth) {
   EXPECT_EQ(VlaSlotsFirst(set), -1);
   VlaSlotsMark(set, 299999);
   EXPECT_EQ(VlaSlotsFirst(set), 299999);
+  for (uint64_t* words : set.words) {
+    std::free(words);
+  }
 }
