@@ -273,8 +273,12 @@ void velmo_free(void* block) {
     if (block) {
       // The header is read only for a block the table knows (or a released
       // arena element); anything else is reported without being touched.
+      // At level 1 the name field is always empty, so only level 2 looks
+      // ahead; the release itself checks the block either way.
       vlaHeaderView view;
-      VlaClassifyBlock(block, &view);
+      if (vla.debugLevel == DbgLvl_Xref) {
+        VlaClassifyBlock(block, &view);
+      }
       const char* name = nameOfBlock(view);
       listed = name;
       const int code = VlaFreeBlock(block);

@@ -1,4 +1,4 @@
-// The allocator's process-wide state and the totals kept from it.
+// The allocator's process-wide state.
 #include "alloc/velmoState.h"
 
 vlaState vla;
@@ -15,14 +15,5 @@ int32_t& VlaContextField(vlaContext& context, int field) {
       return context.bufferHeaderBytes;
     default:
       return context.tableBytes;
-  }
-}
-
-void VlaUpdateTotals() {
-  const vlaContext& c = vla.context;
-  vla.currentTotal = vlaWrap(int64_t{c.temporaryBytes} + c.permanentBytes + c.nonStandardBytes +
-                             c.bufferHeaderBytes + c.tableBytes);
-  if (vla.currentTotal > vla.maximumTotal) {
-    vla.maximumTotal = vla.currentTotal;
   }
 }

@@ -246,7 +246,16 @@ int32_t& VlaContextField(vlaContext& context, int field);
 
 /// Recomputes the current total from the first five context fields and
 /// raises the maximum total when it is passed (levels 1 and 2).
-void VlaUpdateTotals();
+inline void VlaUpdateTotals();
+
+inline void VlaUpdateTotals() {
+  const vlaContext& c = vla.context;
+  vla.currentTotal = vlaWrap(int64_t{c.temporaryBytes} + c.permanentBytes + c.nonStandardBytes +
+                             c.bufferHeaderBytes + c.tableBytes);
+  if (vla.currentTotal > vla.maximumTotal) {
+    vla.maximumTotal = vla.currentTotal;
+  }
+}
 
 inline uint32_t vlaRead32(const void* at) {
   uint32_t v;

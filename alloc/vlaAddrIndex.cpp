@@ -9,9 +9,10 @@ namespace {
 
 uint32_t hashSlot(uintptr_t header, uint32_t capacity) {
   // Headers are at least 8-byte aligned; a multiplicative hash spreads the
-  // remaining bits over the table.
+  // remaining bits over the table; the top bits of the product are the
+  // well-mixed ones.
   uint64_t h = (static_cast<uint64_t>(header) >> 3) * 0x9E3779B97F4A7C15ull;
-  return static_cast<uint32_t>(h >> 32) & (capacity - 1);
+  return static_cast<uint32_t>(h >> (64 - __builtin_ctz(capacity)));
 }
 
 void placeEntry(vlaAddrEntry* entries, uint32_t capacity, const vlaAddrEntry& entry) {
@@ -73,8 +74,13 @@ bool VlaIndexErase(vlaAddrIndex& index, uintptr_t header, uint32_t* slot) {
     return false;
   }
   *slot = found->slot;
+  VlaIndexEraseEntry(index, found);
+  return true;
+}
+
+void VlaIndexEraseEntry(vlaAddrIndex& index, vlaAddrEntry* entry) {
   const uint32_t mask = index.capacity - 1;
-  uint32_t hole = static_cast<uint32_t>(found - index.entries);
+  uint32_t hole = static_cast<uint32_t>(entry - index.entries);
   uint32_t i = hole;
   // Backward shift: move each following entry of the run into the hole when
   // its home position does not lie between the hole and itself.
@@ -92,7 +98,6 @@ bool VlaIndexErase(vlaAddrIndex& index, uintptr_t header, uint32_t* slot) {
   }
   index.entries[hole] = {0, 0, 0};
   --index.count;
-  return true;
 }
 
 bool VlaSlotsGrow(vlaSlotSet& set, uint32_t capacity) {

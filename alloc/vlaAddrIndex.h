@@ -32,6 +32,8 @@ vlaAddrEntry* VlaIndexFind(const vlaAddrIndex& index, uintptr_t header);
 void VlaIndexInsert(vlaAddrIndex& index, uintptr_t header, uint32_t slot, uint32_t userSize);
 /// Removes a header; false when it was not there.
 bool VlaIndexErase(vlaAddrIndex& index, uintptr_t header, uint32_t* slot);
+/// Removes the entry that VlaIndexFind gave (the index unchanged since).
+void VlaIndexEraseEntry(vlaAddrIndex& index, vlaAddrEntry* entry);
 
 /// The slots of one bucket that hold 0, as a tree of 64-bit words: a bit in
 /// level k says that word (bit number) of level k - 1 has a bit set. The

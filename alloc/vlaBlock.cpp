@@ -38,9 +38,15 @@ void reportTableSpace() { VlaReportError(kErrTableSpace, nullptr, kRtnAddAddr, n
 
 }  // namespace
 
-vlaBlockState VlaClassifyBlock(const void* user, vlaHeaderView* view) {
+// Clears a registered header's slot, given its index entry.
+static void removeEntry(uintptr_t header, vlaAddrEntry* entry);
+
+vlaBlockState VlaClassifyBlock(const void* user, vlaHeaderView* view, vlaAddrEntry** found) {
   const char* header = headerOf(user);
-  const vlaAddrEntry* entry = VlaIndexFind(vla.addrIndex, addressOf(header));
+  vlaAddrEntry* entry = VlaIndexFind(vla.addrIndex, addressOf(header));
+  if (found) {
+    *found = entry;
+  }
   if (!entry) {
     // A pointer the table does not know is read only when its header lies in
     // an arena slab, which the allocator never gives back: there a released
@@ -106,7 +112,8 @@ int VlaFreeCheckedBlock(void* user) {
   char* header = headerOf(user);
   vla.lastReleasedSize = 0;
   vlaHeaderView view;
-  switch (VlaClassifyBlock(user, &view)) {
+  vlaAddrEntry* entry = nullptr;
+  switch (VlaClassifyBlock(user, &view, &entry)) {
     case vlaBlockState::released:
       countInvalidFree(view.handle);
       return kErrAlreadyFreed;
@@ -134,8 +141,10 @@ int VlaFreeCheckedBlock(void* user) {
   const uint32_t total = view.userSize + kCheckOverhead;
   vlaWrite32(header + kSizeOffset, total);
   vla.lastReleasedSize = total;
+  // The index is unchanged since the classification found the entry, so the
+  // removal goes through it instead of a second lookup.
   SysFree(header);
-  VlaRemoveAddr(addressOf(header));
+  removeEntry(addressOf(header), entry);
   return result;
 }
 
@@ -209,11 +218,17 @@ void VlaAddAddr(uintptr_t header, uint32_t userSize) {
 }
 
 void VlaRemoveAddr(uintptr_t header) {
-  uint32_t slot;
-  if (!VlaIndexErase(vla.addrIndex, header, &slot)) {
+  vlaAddrEntry* entry = VlaIndexFind(vla.addrIndex, header);
+  if (!entry) {
     VlaReportError(kErrInternal, nullptr, kRtnRemoveAddr, nullptr);
     return;
   }
+  removeEntry(header, entry);
+}
+
+static void removeEntry(uintptr_t header, vlaAddrEntry* entry) {
+  const uint32_t slot = entry->slot;
+  VlaIndexEraseEntry(vla.addrIndex, entry);
   vlaAddrBucket& bucket = bucketOf(header);
   bucket.entries[slot] = 0;
   VlaSlotsMark(bucket.freeSlots, slot);

@@ -157,7 +157,8 @@ struct vlaHeaderView {
 
 /// Classifies a user pointer at levels 1 and 2, reading its header only when
 /// it is registered or lies in an arena slab.
-vlaBlockState VlaClassifyBlock(const void* user, vlaHeaderView* view);
+vlaBlockState VlaClassifyBlock(const void* user, vlaHeaderView* view,
+                               vlaAddrEntry** found = nullptr);
 
 /// A new block's user area, or null (error code 1 for a zero size at levels 1
 /// and 2; no code for a refusal).
