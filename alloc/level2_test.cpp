@@ -73,9 +73,10 @@ TEST_F(level2, errorsAreCountedOnTheBlocksIdentifier) {
             reportText("Attempt to free an already freed buffer.", "velmo_free", "gamma", twice));
   EXPECT_EQ(recordOf("gamma").overwrites, 1);
   EXPECT_EQ(recordOf("gamma").invalidFrees, 1);
-  // A code-4 release is not booked back to the identifier.
-  EXPECT_EQ(recordOf("gamma").bytes[0], 10);
-  EXPECT_EQ(recordOf("gamma").calls[3], 1);
+  // A block with a damaged trail tag is released, so its bytes leave the
+  // identifier; the refused second release books nothing.
+  EXPECT_EQ(recordOf("gamma").bytes[0], 0);
+  EXPECT_EQ(recordOf("gamma").calls[3], 2);
 
   // realloc of a released block counts on the caller's identifier.
   EXPECT_EQ(velmo_realloc(twice, 20, "epsilon", 0), nullptr);

@@ -282,7 +282,10 @@ void velmo_free(void* block) {
       const char* name = nameOfBlock(view);
       listed = name;
       const int code = VlaFreeBlock(block);
-      if (code == 0 && vla.debugLevel == DbgLvl_Xref) {
+      // A damaged trail tag still releases the block, so its bytes leave the
+      // identifier too; otherwise the usage rows would keep them for good.
+      const bool released = code == 0 || code == kErrOverwriteBeyond;
+      if (released && vla.debugLevel == DbgLvl_Xref) {
         VlaAccumIdStats(3, vlaWrap(-int64_t{view.userSize}), name, view.memoryClass);
       }
       if (code != 0) {
