@@ -114,6 +114,17 @@ bool isModuleHeaderLine(std::string_view piece) {
 }
 
 std::size_t emptyLiteralPosition(std::string_view piece) {
-  std::size_t at = piece.find("\"\"");
-  return at == std::string_view::npos ? at : at + 1;
+  const char* data = piece.data();
+  const char* end = data + piece.size();
+  for (const char* q = data; q < end;) {
+    q = static_cast<const char*>(std::memchr(q, '"', static_cast<std::size_t>(end - q)));
+    if (q == nullptr || q + 1 >= end) {
+      break;
+    }
+    if (q[1] == '"') {
+      return static_cast<std::size_t>(q - data) + 1;
+    }
+    ++q;
+  }
+  return std::string_view::npos;
 }

@@ -97,9 +97,33 @@ void mergeRun::copyPieces(std::string_view text) {
   }
 }
 
+namespace {
+
+// Every keyword rule needs a first word that begins with I, N, E or M, and
+// none fires on a comment; most pieces of a UIL file have neither, and are
+// only copied (after the empty-literal rule). This test keeps them off the
+// word rules.
+bool mayHoldKeyword(std::string_view piece) {
+  if (piece.empty() || piece[0] == '!') {
+    return false;
+  }
+  std::size_t i = 0;
+  while (i < piece.size() && piece[i] == ' ') {
+    ++i;
+  }
+  if (i == piece.size()) {
+    return false;
+  }
+  char c = static_cast<char>(piece[i] | 0x20);
+  return c == 'i' || c == 'n' || c == 'e' || c == 'm';
+}
+
+}  // namespace
+
 void mergeRun::handlePiece(std::string_view piece) {
+  const bool keywordPossible = mayHoldKeyword(piece);
   if (style_ == includeStyle::uil) {
-    if (handleUilInclude(piece)) {
+    if (keywordPossible && handleUilInclude(piece)) {
       return;
     }
     std::size_t at = emptyLiteralPosition(piece);
@@ -110,14 +134,25 @@ void mergeRun::handlePiece(std::string_view piece) {
       std::memcpy(widened, piece.data(), at);
       widened[at] = ' ';
       std::memcpy(widened + at + 1, piece.data() + at, piece.size() - at);
-      copyPiece(std::string_view(widened, piece.size() + 1));
+      piece = std::string_view(widened, piece.size() + 1);
+      if (mayHoldKeyword(piece)) {
+        copyPiece(piece);
+      } else {
+        output_.write(piece);
+      }
       return;
     }
-  } else if (std::optional<std::string> name = kbvIncludeName(piece)) {
-    mergeFile(*name);
-    return;
+  } else if (keywordPossible) {
+    if (std::optional<std::string> name = kbvIncludeName(piece)) {
+      mergeFile(*name);
+      return;
+    }
   }
-  copyPiece(piece);
+  if (keywordPossible) {
+    copyPiece(piece);
+  } else {
+    output_.write(piece);
+  }
 }
 
 void mergeRun::copyPiece(std::string_view piece) {
