@@ -89,14 +89,6 @@ void mergeRun::mergeFile(const std::string& name) {
   buffers_[depth_] = std::move(buffer);
 }
 
-void mergeRun::copyPieces(std::string_view text) {
-  while (!text.empty()) {
-    std::size_t length = nextPieceLength(text.data(), text.size());
-    handlePiece(text.substr(0, length));
-    text.remove_prefix(length);
-  }
-}
-
 namespace {
 
 // Every keyword rule needs a first word that begins with I, N, E or M, and
@@ -118,7 +110,56 @@ bool mayHoldKeyword(std::string_view piece) {
   return c == 'i' || c == 'n' || c == 'e' || c == 'm';
 }
 
+// Finds double quotes standing together inside a piece. The next quote of
+// the file is kept from one piece to the next, so that a file is searched
+// for quotes once rather than piece by piece.
+class quotePairFinder {
+ public:
+  quotePairFinder(const char* begin, const char* end) : next_(begin), end_(end) { advance(begin); }
+
+  bool pairIn(const char* begin, const char* end) {
+    if (next_ < begin) {
+      advance(begin);
+    }
+    while (next_ < end) {
+      if (next_ + 1 < end && next_[1] == '"') {
+        return true;
+      }
+      advance(next_ + 1);
+    }
+    return false;
+  }
+
+ private:
+  void advance(const char* from) {
+    const void* q = std::memchr(from, '"', static_cast<std::size_t>(end_ - from));
+    next_ = q ? static_cast<const char*>(q) : end_;
+  }
+
+  const char* next_;
+  const char* end_;
+};
+
 }  // namespace
+
+void mergeRun::copyPieces(std::string_view text) {
+  const char* const end = text.data() + text.size();
+  quotePairFinder quotes(text.data(), end);
+  // Pieces that no rule changes are written together, in one block.
+  const char* unchanged = text.data();
+  for (const char* p = text.data(); p < end;) {
+    std::size_t length = nextPieceLength(p, static_cast<std::size_t>(end - p));
+    bool plain = !mayHoldKeyword(std::string_view(p, length)) &&
+                 (style_ != includeStyle::uil || !quotes.pairIn(p, p + length));
+    if (!plain) {
+      output_.write(std::string_view(unchanged, static_cast<std::size_t>(p - unchanged)));
+      handlePiece(std::string_view(p, length));
+      unchanged = p + length;
+    }
+    p += length;
+  }
+  output_.write(std::string_view(unchanged, static_cast<std::size_t>(end - unchanged)));
+}
 
 void mergeRun::handlePiece(std::string_view piece) {
   const bool keywordPossible = mayHoldKeyword(piece);

@@ -49,14 +49,14 @@ if [ "$(id -u)" != 0 ]; then
   (cd "$work" && cpack --config "$build/CPackConfig.cmake" -B "$work/deb" >/dev/null)
   exit 0
 fi
-if dpkg -s fendro >/dev/null 2>&1; then
+if [ "$(dpkg-query -W -f='${Status}' fendro 2>/dev/null)" = "install ok installed" ]; then
   echo "a fendro package is installed already; leaving it alone"
   exit 1
 fi
 (cd "$work" && cpack --config "$build/CPackConfig.cmake" -B "$work/deb" >/dev/null)
 deb=$(ls "$work"/deb/fendro_*_amd64.deb)
 DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" >/dev/null
-trap 'DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq fendro >/dev/null; rm -rf "$work"' EXIT
+trap 'DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq fendro >/dev/null; rm -rf "$work"' EXIT
 mkdir "$work/empty"
 (cd "$work/empty" && cp -r /usr/share/doc/fendro/examples/app . &&
   cd app && fendro -Ishared main.uil merged.uil >/dev/null && uil -o demo.uid merged.uil)
