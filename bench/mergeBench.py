@@ -39,11 +39,20 @@ def tree_files(top):
     return sorted(found)
 
 
+def remove_outputs(argv, out):
+    """Every tool writes a fresh file: truncating a large earlier output
+    costs more than writing it, and must not be charged to one side only."""
+    for path in [out] + [a for a in argv if a.startswith("/") and "fendro-bench-" in a and "/out" in a]:
+        if path and os.path.exists(path):
+            os.remove(path)
+
+
 def alternate(runs, commands):
     """commands: name -> (argv, cwd, stdout file or None). Returns name -> median."""
     times = {name: [] for name in commands}
     for _ in range(runs):
         for name, (argv, cwd, out) in commands.items():
+            remove_outputs(argv, out)
             if out:
                 with open(out, "wb") as f:
                     times[name].append(run_timed(argv, cwd, f))

@@ -3,15 +3,6 @@
 
 #include <cstring>
 
-std::size_t nextPieceLength(const char* text, std::size_t size) {
-  std::size_t limit = size < kMaxPieceChars ? size : kMaxPieceChars;
-  const void* lineEnd = std::memchr(text, '\n', limit);
-  if (lineEnd != nullptr) {
-    return static_cast<std::size_t>(static_cast<const char*>(lineEnd) - text) + 1;
-  }
-  return limit;
-}
-
 std::string_view pieceWords::take() {
   std::size_t start = cursor_;
   while (cursor_ < piece_.size() && piece_[cursor_] != ' ') {

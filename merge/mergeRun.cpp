@@ -2,6 +2,9 @@
 // shares, and the expansion itself.
 #include "merge/mergeRun.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -20,33 +23,42 @@ void includedNames::add(const std::string& name) {
 
 namespace {
 
-// Reads the whole file into buffer; false on a read error.
-bool readWhole(FILE* file, std::vector<char>& buffer, std::size_t& size) {
+// Reads the whole file into buffer; false on a read error. The size at
+// opening sets the first read, so that a file is read in one system call
+// and one more that finds its end.
+bool readWhole(int fd, long long sizeAtOpening, std::vector<char>& buffer, std::size_t& size) {
   size = 0;
-  if (buffer.size() < 65536) {
-    buffer.resize(65536);
+  std::size_t wanted = static_cast<std::size_t>(sizeAtOpening) + 1;
+  if (buffer.size() < wanted) {
+    buffer.resize(wanted < 65536 ? 65536 : wanted);
   }
   for (;;) {
     if (size == buffer.size()) {
       buffer.resize(buffer.size() * 2);
     }
-    std::size_t got = fread(buffer.data() + size, 1, buffer.size() - size, file);
-    size += got;
-    if (got == 0) {
-      return ferror(file) == 0;
+    ssize_t got = read(fd, buffer.data() + size, buffer.size() - size);
+    if (got < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      return false;
     }
+    if (got == 0) {
+      return true;
+    }
+    size += static_cast<std::size_t>(got);
   }
 }
 
 // Opens and reads one file, failing the run as the merge does.
 std::size_t loadFile(const std::string& name, std::vector<char>& buffer, std::string& path) {
-  FILE* file = openIncludeFile(name, "r", path);
-  if (file == nullptr) {
+  openedFile file = openIncludeDescriptor(name, path);
+  if (file.descriptor < 0) {
     failMerge("\nERROR : file %s not found\n\n", name.c_str());
   }
   std::size_t size = 0;
-  bool complete = readWhole(file, buffer, size);
-  fclose(file);
+  bool complete = readWhole(file.descriptor, file.size, buffer, size);
+  close(file.descriptor);
   if (!complete) {
     failMerge("\nERROR : Unable to read file %s\n\n", name.c_str());
   }
