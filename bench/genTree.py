@@ -113,41 +113,54 @@ def cpp_tree(args):
         write(os.path.join(args.dir, name), "\n".join(out) + "\n")
 
 
+def handler_object(name, title, reference, x, id_start):
+    return ["object %s : QarnFormHandler" % name, "{", "    arguments", "    {",
+            "        handler_title = \"%s\";" % title,
+            "        handler_reference = \"%s\";" % reference,
+            "        handler_x = %d;" % x,
+            "        handler_id_start = %d;" % id_start,
+            "    }", "};"]
+
+
+def handler_file(rnd, atoms, nested):
+    """A handler file: values, a title form reaching every atom (and the
+    nested handler), the atoms, and one atom the title does not reach."""
+    title = "title_form_with_a_rather_long_descriptive_name"
+    out = ["include file 'handler_declarations.uil.h';"]
+    out += ["value k_identifier_for_atom_number_%03d : %d;" % (a, a) for a in range(atoms)]
+    out += ["object %s : QarnForm" % title, "{", "    arguments", "    {", "    }", "    controls", "    {"]
+    out += ["        user_defined atom_with_a_long_descriptive_name_%03d;" % a for a in range(atoms)]
+    if nested:
+        out.append("        user_defined nested_handler;")
+    out += ["    }", "};"]
+    for a in range(atoms + 1):
+        out += ["object atom_with_a_long_descriptive_name_%03d : QarnLabel" % a, "{", "    arguments", "    {",
+                "        atom_id = k_identifier_for_atom_number_%03d;" % min(a, atoms - 1),
+                "        atom_x = %d;" % rnd.randint(0, 400),
+                "        atom_y = %d;" % rnd.randint(0, 400),
+                "    }", "};"]
+    if nested:
+        out += handler_object("nested_handler", title, nested, 5, 100)
+    return out
+
+
 def forms_tree(args):
-    """A form-handler source: top-level forms and handlers, each handler file
-    with its own forms, atoms and one handler of its own (two levels)."""
+    """A form-handler source whose handlers each name a handler file that has
+    a handler of its own: two levels, about --objects objects in all."""
     rnd = random.Random(2)
-    per_handler = 50
-    handlers = max(1, args.objects // (2 * per_handler))
-    top = ["! form-handler source for the benchmark (QarnFormHandler)"]
+    atoms = 50
+    per_handler = 2 * (atoms + 2) + 2
+    handlers = max(1, args.objects // per_handler)
+    top = ["! the form-handler source of the generator benchmark"]
     for h in range(handlers):
-        top += ["handler_with_a_rather_long_name_%05d : QarnFormHandler {" % h,
-                "    handler_file = \"level1_%05d.uil\";" % h,
-                "    handler_title = \"title_form\";",
-                "    handler_id = %d;" % (h * 100),
-                "};"]
+        top += handler_object("handler_%05d" % h, "title_form_with_a_rather_long_descriptive_name",
+                              "level1_%05d.uil" % h, h, 1000 * h)
     write(os.path.join(args.dir, "forms.uil"), "\n".join(top) + "\n")
     for h in range(handlers):
-        for level, fname, nested in ((1, "level1_%05d.uil" % h, "level2_%05d.uil" % h),
-                                     (2, "level2_%05d.uil" % h, None)):
-            out = ["title_form : QarnForm {", "    controls {"]
-            for a in range(per_handler - 1):
-                out.append("        atom_with_a_long_descriptive_name_%03d;" % a)
-            if nested:
-                out.append("        nested_handler;")
-            out += ["    };", "};"]
-            for a in range(per_handler - 1):
-                out += ["atom_with_a_long_descriptive_name_%03d : QarnAtom {" % a,
-                        "    atom_x = %d;" % rnd.randint(0, 400),
-                        "    atom_y = %d;" % rnd.randint(0, 400),
-                        "    atom_id = %d;" % a,
-                        "};"]
-            if nested:
-                out += ["nested_handler : QarnFormHandler {",
-                        "    handler_file = \"%s\";" % nested,
-                        "    handler_title = \"title_form\";",
-                        "};"]
-            write(os.path.join(args.dir, fname), "\n".join(out) + "\n")
+        write(os.path.join(args.dir, "level1_%05d.uil" % h),
+              "\n".join(handler_file(rnd, atoms, "level2_%05d.uil" % h)) + "\n")
+        write(os.path.join(args.dir, "level2_%05d.uil" % h),
+              "\n".join(handler_file(rnd, atoms, None)) + "\n")
 
 
 def main():
