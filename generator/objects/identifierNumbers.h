@@ -1,0 +1,17 @@
+// Shifting numeric identifiers by a handler's identifier base. The sum is
+// computed on the decimal digits themselves, so it is exact whatever the
+// length of the numbers: nothing wraps or saturates.
+#ifndef FENDRO_GENERATOR_OBJECTS_IDENTIFIERNUMBERS_H_
+#define FENDRO_GENERATOR_OBJECTS_IDENTIFIERNUMBERS_H_
+
+#include <string>
+#include <string_view>
+
+/// The decimal text of the number of digits plus the identifier base read
+/// from idStart: digits must be all decimal digits (isAllDigits); idStart is
+/// read as a decimal integer with an optional sign up to its first
+/// non-digit, and counts as 0 when no digit comes first. The result has no
+/// leading zeros and a minus sign only when negative.
+std::string shiftedIdentifier(std::string_view digits, std::string_view idStart);
+
+#endif  // FENDRO_GENERATOR_OBJECTS_IDENTIFIERNUMBERS_H_
