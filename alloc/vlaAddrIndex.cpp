@@ -7,12 +7,21 @@
 
 namespace {
 
+// Home places keep neighbours together: the headers of one 1-KB region of
+// memory share a group of 64 places, picked by a multiplicative hash of the
+// region number (its top bits are the well-mixed ones), and within the group
+// each header's place is its 16-byte unit in the region. A container built
+// or destroyed in address order (consecutive slab elements, the C library's
+// heap growing upwards) then walks the index a cache line at a time instead
+// of missing the cache and the TLB on every block.
+constexpr int kRegionShift = 10;
+constexpr int kGroupBits = kRegionShift - 4;
+
 uint32_t hashSlot(uintptr_t header, uint32_t capacity) {
-  // Headers are at least 8-byte aligned; a multiplicative hash spreads the
-  // remaining bits over the table; the top bits of the product are the
-  // well-mixed ones.
-  uint64_t h = (static_cast<uint64_t>(header) >> 3) * 0x9E3779B97F4A7C15ull;
-  return static_cast<uint32_t>(h >> (64 - __builtin_ctz(capacity)));
+  const int groupBits = __builtin_ctz(capacity) - kGroupBits;  // capacity >= 1024
+  const uint64_t region = (static_cast<uint64_t>(header) >> kRegionShift) * 0x9E3779B97F4A7C15ull;
+  const auto group = static_cast<uint32_t>(region >> (64 - groupBits));
+  return group << kGroupBits | (static_cast<uint32_t>(header >> 4) & ((1u << kGroupBits) - 1));
 }
 
 void placeEntry(vlaAddrEntry* entries, uint32_t capacity, const vlaAddrEntry& entry) {
