@@ -204,7 +204,21 @@ void velmo_alloc_init(int minimumLevel, FILE* stream) {
   std::fflush(nullptr);
 }
 
-void* velmo_malloc(uint32_t size, const char* identifier, int memoryClass) {
+namespace {
+
+// Keeps the busy flag's stores where they are written: a host may ask for it
+// from a signal handler, and with the level-0 path inline nothing else would
+// stop the compiler from merging the two stores into one.
+inline void keepBusyStore() { asm volatile("" ::: "memory"); }
+
+// True when a call can take the level-0 path straight: configured, no
+// checking, no listing rows.
+inline bool plainLevel0() {
+  return vla.enabled != 0 && vla.debugLevel == DbgLvl_None && vla.printFlag == 0;
+}
+
+__attribute__((noinline)) void* mallocEveryLevel(uint32_t size, const char* identifier,
+                                                 int memoryClass) {
   vla.busy = 1;
   vla.started = 1;
   void* block;
@@ -225,39 +239,7 @@ void* velmo_malloc(uint32_t size, const char* identifier, int memoryClass) {
   return block;
 }
 
-void* velmo_calloc(uint32_t count, uint32_t size, const char* identifier, int memoryClass) {
-  vla.busy = 1;
-  vla.started = 1;
-  void* block = nullptr;
-  // A product that does not fit 32 bits would hand out fewer bytes than
-  // asked for; it is refused instead, as the C library's calloc refuses it.
-  const uint64_t product = uint64_t{count} * size;
-  const bool fits = product <= UINT32_MAX;
-  if (!vla.enabled) {
-    block = std::calloc(count, size);
-    vla.lastRequestSize = size;
-  } else if (vla.debugLevel == DbgLvl_None) {
-    if (fits) {
-      int error = 0;
-      block = VlaAllocBlock(static_cast<uint32_t>(product), memoryClass, &error);
-    }
-  } else {
-    vlaBump(vla.callocCalls);
-    if (fits) {
-      block = allocTracked(static_cast<uint32_t>(product), identifier, memoryClass, 1, kRtnCalloc);
-    }
-  }
-  if (block && vla.enabled) {
-    std::memset(block, 0, static_cast<size_t>(product));
-  }
-  if (vla.printFlag) {
-    vlalcprinta(block, vla.lastRequestSize, 1, identifier);
-  }
-  vla.busy = 0;
-  return block;
-}
-
-void velmo_free(void* block) {
+__attribute__((noinline)) void freeEveryLevel(void* block) {
   vla.busy = 1;
   vla.started = 1;
   const char* listed = "velmo_free";
@@ -297,6 +279,69 @@ void velmo_free(void* block) {
     vlalcprinta(block, vla.lastReleasedSize, 3, listed);
   }
   vla.busy = 0;
+}
+
+}  // namespace
+
+// The level-0 calls without listing rows, which is how the generator's
+// containers run by default, take the inline path; every other call goes
+// through the general routine, which does the same for them.
+void* velmo_malloc(uint32_t size, const char* identifier, int memoryClass) {
+  if (__builtin_expect(plainLevel0(), 1)) {
+    vla.busy = 1;
+    vla.started = 1;
+    keepBusyStore();
+    void* block = VlaAllocLevel0(size);
+    keepBusyStore();
+    vla.busy = 0;
+    return block;
+  }
+  return mallocEveryLevel(size, identifier, memoryClass);
+}
+
+void* velmo_calloc(uint32_t count, uint32_t size, const char* identifier, int memoryClass) {
+  vla.busy = 1;
+  vla.started = 1;
+  void* block = nullptr;
+  // A product that does not fit 32 bits would hand out fewer bytes than
+  // asked for; it is refused instead, as the C library's calloc refuses it.
+  const uint64_t product = uint64_t{count} * size;
+  const bool fits = product <= UINT32_MAX;
+  if (!vla.enabled) {
+    block = std::calloc(count, size);
+    vla.lastRequestSize = size;
+  } else if (vla.debugLevel == DbgLvl_None) {
+    if (fits) {
+      int error = 0;
+      block = VlaAllocBlock(static_cast<uint32_t>(product), memoryClass, &error);
+    }
+  } else {
+    vlaBump(vla.callocCalls);
+    if (fits) {
+      block = allocTracked(static_cast<uint32_t>(product), identifier, memoryClass, 1, kRtnCalloc);
+    }
+  }
+  if (block && vla.enabled) {
+    std::memset(block, 0, static_cast<size_t>(product));
+  }
+  if (vla.printFlag) {
+    vlalcprinta(block, vla.lastRequestSize, 1, identifier);
+  }
+  vla.busy = 0;
+  return block;
+}
+
+void velmo_free(void* block) {
+  if (__builtin_expect(plainLevel0() && block != nullptr, 1)) {
+    vla.busy = 1;
+    vla.started = 1;
+    keepBusyStore();
+    VlaFreeBlock(block);
+    keepBusyStore();
+    vla.busy = 0;
+    return;
+  }
+  freeEveryLevel(block);
 }
 
 void* velmo_realloc(void* block, uint32_t size, const char* identifier, int memoryClass) {

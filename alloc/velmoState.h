@@ -242,7 +242,20 @@ inline int32_t vlaClassOf(int memoryClass) {
 }
 
 /// Field 0 to 4 of the allocation context.
-int32_t& VlaContextField(vlaContext& context, int field);
+inline int32_t& VlaContextField(vlaContext& context, int field) {
+  switch (field) {
+    case 0:
+      return context.temporaryBytes;
+    case 1:
+      return context.permanentBytes;
+    case 2:
+      return context.nonStandardBytes;
+    case 3:
+      return context.bufferHeaderBytes;
+    default:
+      return context.tableBytes;
+  }
+}
 
 /// Recomputes the current total from the first five context fields and
 /// raises the maximum total when it is passed (levels 1 and 2).

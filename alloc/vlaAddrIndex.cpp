@@ -1,43 +1,40 @@
 // Hash index and freed-slot sets of the address table.
 #include "alloc/vlaAddrIndex.h"
 
+#include <sys/mman.h>
+
 #include <cstring>
 
 #include "alloc/velmoState.h"
 
 namespace {
 
-// Home places keep neighbours together: the headers of one 1-KB region of
-// memory share a group of 64 places, picked by a multiplicative hash of the
-// region number (its top bits are the well-mixed ones), and within the group
-// each header's place is its 16-byte unit in the region. A container built
-// or destroyed in address order (consecutive slab elements, the C library's
-// heap growing upwards) then walks the index a cache line at a time instead
-// of missing the cache and the TLB on every block.
-constexpr int kRegionShift = 10;
-constexpr int kGroupBits = kRegionShift - 4;
-
-uint32_t hashSlot(uintptr_t header, uint32_t capacity) {
-  const int groupBits = __builtin_ctz(capacity) - kGroupBits;  // capacity >= 1024
-  const uint64_t region = (static_cast<uint64_t>(header) >> kRegionShift) * 0x9E3779B97F4A7C15ull;
-  const auto group = static_cast<uint32_t>(region >> (64 - groupBits));
-  return group << kGroupBits | (static_cast<uint32_t>(header >> 4) & ((1u << kGroupBits) - 1));
-}
-
 void placeEntry(vlaAddrEntry* entries, uint32_t capacity, const vlaAddrEntry& entry) {
-  uint32_t i = hashSlot(entry.header, capacity);
+  uint32_t i = VlaIndexHome(entry.header, capacity);
   while (entries[i].header != 0) {
     i = (i + 1) & (capacity - 1);
   }
   entries[i] = entry;
 }
 
+// A large index is reached all over; on huge pages its lookups stop missing
+// the TLB. Only the whole 2-MB pages inside the block are advised, and a
+// refusal of the advice changes nothing.
+void adviseHugePages(void* block, size_t bytes) {
+  constexpr uintptr_t kHugePage = 2 * 1024 * 1024;
+  if (bytes < 2 * kHugePage) {
+    return;
+  }
+  const uintptr_t start = (reinterpret_cast<uintptr_t>(block) + kHugePage - 1) & ~(kHugePage - 1);
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + bytes) & ~(kHugePage - 1);
+  if (end > start) {
+    madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+  }
+}
+
 }  // namespace
 
-bool VlaIndexReserve(vlaAddrIndex& index) {
-  if (index.capacity != 0 && (index.count + 1) <= index.capacity / 2) {
-    return true;
-  }
+bool VlaIndexGrow(vlaAddrIndex& index) {
   uint32_t capacity = index.capacity ? index.capacity * 2 : 1024;
   if (capacity == 0) {
     return false;
@@ -46,6 +43,7 @@ bool VlaIndexReserve(vlaAddrIndex& index) {
   if (!entries) {
     return false;
   }
+  adviseHugePages(entries, sizeof(vlaAddrEntry) * capacity);
   std::memset(entries, 0, sizeof(vlaAddrEntry) * capacity);
   for (uint32_t i = 0; i < index.capacity; ++i) {
     if (index.entries[i].header != 0) {
@@ -56,25 +54,6 @@ bool VlaIndexReserve(vlaAddrIndex& index) {
   index.entries = entries;
   index.capacity = capacity;
   return true;
-}
-
-vlaAddrEntry* VlaIndexFind(const vlaAddrIndex& index, uintptr_t header) {
-  if (index.capacity == 0 || header == 0) {
-    return nullptr;
-  }
-  uint32_t i = hashSlot(header, index.capacity);
-  while (index.entries[i].header != 0) {
-    if (index.entries[i].header == header) {
-      return &index.entries[i];
-    }
-    i = (i + 1) & (index.capacity - 1);
-  }
-  return nullptr;
-}
-
-void VlaIndexInsert(vlaAddrIndex& index, uintptr_t header, uint32_t slot, uint32_t userSize) {
-  placeEntry(index.entries, index.capacity, {header, slot, userSize});
-  ++index.count;
 }
 
 bool VlaIndexErase(vlaAddrIndex& index, uintptr_t header, uint32_t* slot) {
@@ -98,7 +77,7 @@ void VlaIndexEraseEntry(vlaAddrIndex& index, vlaAddrEntry* entry) {
     if (index.entries[i].header == 0) {
       break;
     }
-    uint32_t home = hashSlot(index.entries[i].header, index.capacity);
+    uint32_t home = VlaIndexHome(index.entries[i].header, index.capacity);
     bool homeBetween = hole <= i ? (hole < home && home <= i) : (hole < home || home <= i);
     if (!homeBetween) {
       index.entries[hole] = index.entries[i];
@@ -158,7 +137,39 @@ bool VlaSlotsGrow(vlaSlotSet& set, uint32_t capacity) {
   return true;
 }
 
+namespace {
+
+// The lowest marked slot above `slot`, or kNoSlot: upwards from the leaf
+// word of `slot` to the first level with a marked bit further on, then down
+// to the lowest slot under that bit.
+uint32_t nextMarked(const vlaSlotSet& set, uint32_t slot) {
+  uint64_t at = slot;
+  for (int k = 0; k < set.depth; ++k) {
+    const uint64_t word = at >> 6;
+    const unsigned bit = at & 63;
+    const uint64_t above = bit == 63 ? 0 : set.words[k][word] & (~uint64_t{0} << (bit + 1));
+    if (above != 0) {
+      at = word * 64 + static_cast<uint64_t>(__builtin_ctzll(above));
+      for (int j = k - 1; j >= 0; --j) {
+        at = at * 64 + static_cast<uint64_t>(__builtin_ctzll(set.words[j][at]));
+      }
+      return static_cast<uint32_t>(at);
+    }
+    // The rest of this word is empty: go on from the next word, one level up.
+    at = word;
+  }
+  return kNoSlot;
+}
+
+}  // namespace
+
 void VlaSlotsMark(vlaSlotSet& set, uint32_t slot) {
+  if (set.depth == 0) {
+    return;
+  }
+  if (slot < set.first) {
+    set.first = slot;
+  }
   uint64_t at = slot;
   for (int k = 0; k < set.depth; ++k) {
     uint64_t& word = set.words[k][at >> 6];
@@ -171,25 +182,17 @@ void VlaSlotsMark(vlaSlotSet& set, uint32_t slot) {
   }
 }
 
-void VlaSlotsUnmark(vlaSlotSet& set, uint32_t slot) {
+void VlaSlotsUnmarkRest(vlaSlotSet& set, uint32_t slot) {
   uint64_t at = slot;
   for (int k = 0; k < set.depth; ++k) {
     uint64_t& word = set.words[k][at >> 6];
     word &= ~(uint64_t{1} << (at & 63));
     if (word != 0) {
-      return;
+      break;
     }
     at >>= 6;
   }
-}
-
-int64_t VlaSlotsFirst(const vlaSlotSet& set) {
-  if (set.depth == 0 || set.words[set.depth - 1][0] == 0) {
-    return -1;
+  if (slot == set.first) {
+    set.first = nextMarked(set, slot);
   }
-  uint64_t at = 0;
-  for (int k = set.depth - 1; k >= 0; --k) {
-    at = at * 64 + static_cast<uint64_t>(__builtin_ctzll(set.words[k][at]));
-  }
-  return static_cast<int64_t>(at);
 }

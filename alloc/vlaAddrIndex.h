@@ -2,6 +2,7 @@
 // (and user size), and per bucket the set of slots freed by removals. The
 // table itself keeps its buckets, growth and walk order; the index only makes
 // lookup, removal and reuse of the lowest freed slot take constant time.
+// Lookup and insertion run on every block, so they are inline here.
 #ifndef FENDRO_ALLOC_VLAADDRINDEX_H_
 #define FENDRO_ALLOC_VLAADDRINDEX_H_
 
@@ -19,17 +20,69 @@ struct vlaAddrEntry {
 /// the following entries back, so no tombstones build up.
 struct vlaAddrIndex {
   vlaAddrEntry* entries = nullptr;
-  uint32_t capacity = 0;  ///< a power of two, or 0
+  uint32_t capacity = 0;  ///< a power of two (at least 1024), or 0
   uint32_t count = 0;
 };
 
+// Home places keep neighbours together: the headers of one 1-KB region of
+// memory share a group of 64 places, picked by a multiplicative hash of the
+// region number (its top bits are the well-mixed ones), and within the group
+// each header's place is its 16-byte unit in the region. A container built
+// or destroyed in address order (consecutive slab elements, the C library's
+// heap growing upwards) then walks the index a cache line at a time instead
+// of missing the cache and the TLB on every block.
+inline constexpr int kIndexRegionShift = 10;
+inline constexpr int kIndexUnitShift = 4;
+inline constexpr int kIndexGroupBits = kIndexRegionShift - kIndexUnitShift;
+
+inline uint32_t VlaIndexHome(uintptr_t header, uint32_t capacity) {
+  const int groupBits = __builtin_ctz(capacity) - kIndexGroupBits;
+  const uint64_t region = (static_cast<uint64_t>(header) >> kIndexRegionShift) * 0x9E3779B97F4A7C15ull;
+  const auto group = static_cast<uint32_t>(region >> (64 - groupBits));
+  return group << kIndexGroupBits | (static_cast<uint32_t>(header >> kIndexUnitShift) & ((1u << kIndexGroupBits) - 1));
+}
+
+/// Doubles the index (or makes the first one); false when memory was refused
+/// (the index is then unchanged).
+bool VlaIndexGrow(vlaAddrIndex& index);
+
 /// Makes room for one more entry; false when memory was refused (the index
 /// is then unchanged).
-bool VlaIndexReserve(vlaAddrIndex& index);
+inline bool VlaIndexReserve(vlaAddrIndex& index) {
+  if (__builtin_expect(index.count + 1 <= index.capacity / 2, 1)) {
+    return true;
+  }
+  return VlaIndexGrow(index);
+}
+
 /// The entry of a header, or null.
-vlaAddrEntry* VlaIndexFind(const vlaAddrIndex& index, uintptr_t header);
+inline vlaAddrEntry* VlaIndexFind(const vlaAddrIndex& index, uintptr_t header) {
+  if (index.capacity == 0 || header == 0) {
+    return nullptr;
+  }
+  const uint32_t mask = index.capacity - 1;
+  for (uint32_t i = VlaIndexHome(header, index.capacity);; i = (i + 1) & mask) {
+    vlaAddrEntry& entry = index.entries[i];
+    if (entry.header == header) {
+      return &entry;
+    }
+    if (entry.header == 0) {
+      return nullptr;
+    }
+  }
+}
+
 /// Adds a header that is not in the index; VlaIndexReserve must have succeeded.
-void VlaIndexInsert(vlaAddrIndex& index, uintptr_t header, uint32_t slot, uint32_t userSize);
+inline void VlaIndexInsert(vlaAddrIndex& index, uintptr_t header, uint32_t slot, uint32_t userSize) {
+  const uint32_t mask = index.capacity - 1;
+  uint32_t i = VlaIndexHome(header, index.capacity);
+  while (index.entries[i].header != 0) {
+    i = (i + 1) & mask;
+  }
+  index.entries[i] = {header, slot, userSize};
+  ++index.count;
+}
+
 /// Removes a header; false when it was not there.
 bool VlaIndexErase(vlaAddrIndex& index, uintptr_t header, uint32_t* slot);
 /// Removes the entry that VlaIndexFind gave (the index unchanged since).
@@ -37,21 +90,43 @@ void VlaIndexEraseEntry(vlaAddrIndex& index, vlaAddrEntry* entry);
 
 /// The slots of one bucket that hold 0, as a tree of 64-bit words: a bit in
 /// level k says that word (bit number) of level k - 1 has a bit set. The
-/// lowest marked slot is found in one step per level.
+/// lowest marked slot is kept beside the tree, so that reuse reads one field;
+/// when it is taken, the next one is found from there upwards, which in the
+/// common case reads only the leaf word just used.
 inline constexpr int kSlotLevels = 6;
+inline constexpr uint32_t kNoSlot = UINT32_MAX;
 struct vlaSlotSet {
   uint64_t* words[kSlotLevels] = {};
   uint32_t wordCount[kSlotLevels] = {};
-  uint32_t capacity = 0;  ///< slots that can be marked
-  int depth = 0;          ///< levels in use; the top one is a single word
+  uint32_t capacity = 0;    ///< slots that can be marked
+  int depth = 0;            ///< levels in use; the top one is a single word
+  uint32_t first = kNoSlot; ///< the lowest marked slot, kNoSlot when none is
 };
 
 /// Makes the set hold at least capacity slots; false when memory was refused
 /// (the set is then unchanged).
 bool VlaSlotsGrow(vlaSlotSet& set, uint32_t capacity);
 void VlaSlotsMark(vlaSlotSet& set, uint32_t slot);
-void VlaSlotsUnmark(vlaSlotSet& set, uint32_t slot);
+/// Unmarks a slot whose leaf word keeps other marks; the rest goes to
+/// VlaSlotsUnmark.
+void VlaSlotsUnmarkRest(vlaSlotSet& set, uint32_t slot);
+inline void VlaSlotsUnmark(vlaSlotSet& set, uint32_t slot) {
+  if (set.depth != 0) {
+    uint64_t& leaf = set.words[0][slot >> 6];
+    const uint64_t rest = leaf & ~(uint64_t{1} << (slot & 63));
+    // The next mark above the lowest one, in the same leaf word.
+    const uint64_t above = (slot & 63) == 63 ? 0 : rest & (~uint64_t{0} << ((slot & 63) + 1));
+    if (above != 0 && slot == set.first) {
+      leaf = rest;
+      set.first = (slot & ~63u) | static_cast<uint32_t>(__builtin_ctzll(above));
+      return;
+    }
+  }
+  VlaSlotsUnmarkRest(set, slot);
+}
 /// The lowest marked slot, or -1.
-int64_t VlaSlotsFirst(const vlaSlotSet& set);
+inline int64_t VlaSlotsFirst(const vlaSlotSet& set) {
+  return set.first == kNoSlot ? -1 : int64_t{set.first};
+}
 
 #endif  // FENDRO_ALLOC_VLAADDRINDEX_H_

@@ -41,12 +41,11 @@ void reportTableSpace() { VlaReportError(kErrTableSpace, nullptr, kRtnAddAddr, n
 // Clears a registered header's slot, given its index entry.
 static void removeEntry(uintptr_t header, vlaAddrEntry* entry);
 
-vlaBlockState VlaClassifyBlock(const void* user, vlaHeaderView* view, vlaAddrEntry** found) {
+// The classification itself, inline in the release, which runs on every block.
+static inline vlaBlockState classify(const void* user, vlaHeaderView* view, vlaAddrEntry** found) {
   const char* header = headerOf(user);
   vlaAddrEntry* entry = VlaIndexFind(vla.addrIndex, addressOf(header));
-  if (found) {
-    *found = entry;
-  }
+  *found = entry;
   if (!entry) {
     // A pointer the table does not know is read only when its header lies in
     // an arena slab, which the allocator never gives back: there a released
@@ -73,6 +72,40 @@ vlaBlockState VlaClassifyBlock(const void* user, vlaHeaderView* view, vlaAddrEnt
     return vlaBlockState::damaged;
   }
   return vlaBlockState::live;
+}
+
+vlaBlockState VlaClassifyBlock(const void* user, vlaHeaderView* view, vlaAddrEntry** found) {
+  vlaAddrEntry* entry = nullptr;
+  const vlaBlockState state = classify(user, view, &entry);
+  if (found) {
+    *found = entry;
+  }
+  return state;
+}
+
+void* VlaAllocLevel0Block(uint32_t size) {
+  if (size == 0) {
+    return nullptr;
+  }
+  // A size so large that the overhead would wrap the 32-bit request is one
+  // that system memory could not serve.
+  if (__builtin_expect(size > UINT32_MAX - kLevel0Overhead, 0)) {
+    vla.lastRequestSize = UINT32_MAX;
+    VlaSystemRefused(UINT32_MAX);
+    return nullptr;
+  }
+  const uint32_t request = size + kLevel0Overhead;
+  vla.lastRequestSize = request;
+  void* block = VlaSystemRequest(request);
+  if (!block) {
+    return nullptr;
+  }
+  vlaBump(vla.currentTotal, request);
+  if (vla.currentTotal > vla.maximumTotal) {
+    vla.maximumTotal = vla.currentTotal;
+  }
+  vlaWrite32(block, size);
+  return static_cast<char*>(block) + kLevel0Overhead;
 }
 
 void* VlaAllocCheckedBlock(uint32_t size, int memoryClass, int* errorCode) {
@@ -113,7 +146,7 @@ int VlaFreeCheckedBlock(void* user) {
   vla.lastReleasedSize = 0;
   vlaHeaderView view;
   vlaAddrEntry* entry = nullptr;
-  switch (VlaClassifyBlock(user, &view, &entry)) {
+  switch (classify(user, &view, &entry)) {
     case vlaBlockState::released:
       countInvalidFree(view.handle);
       return kErrAlreadyFreed;
@@ -148,6 +181,59 @@ int VlaFreeCheckedBlock(void* user) {
   return result;
 }
 
+// Gives a bucket whose entries are all in use its first array or 120 more
+// entries, with the listing rows and booking of the growth; false when the
+// memory was refused (reported, and the bucket left as it was).
+__attribute__((noinline)) static bool growBucket(vlaAddrBucket& bucket) {
+  if (!bucket.entries) {
+    if (!VlaSlotsGrow(bucket.freeSlots, kAddrGrowEntries)) {
+      reportTableSpace();
+      return false;
+    }
+    auto* entries = static_cast<uintptr_t*>(vla.runtimeMalloc(sizeof(uintptr_t) * kAddrGrowEntries));
+    if (!entries) {
+      reportTableSpace();
+      return false;
+    }
+    if (vla.printFlag) {
+      vlalcprinta(entries, kAddrGrowEntries * kAddrEntryBytes, 5, "___VlaAddAddr");
+    }
+    bucket.entries = entries;
+    bucket.capacity = bucket.reserved = kAddrGrowEntries;
+    vlaBump(vla.context.tableBytes, kAddrGrowEntries * kAddrEntryBytes);
+    VlaUpdateTotals();
+    return true;
+  }
+  if (vla.printFlag) {
+    vlalcprinta(bucket.entries, bucket.capacity * kAddrEntryBytes, 6, "___VlaAddAddr");
+  }
+  const uint32_t capacity = bucket.capacity + kAddrGrowEntries;
+  if (capacity > bucket.reserved) {
+    // Obtained by doubling, booked by 120: a bucket of many entries is not
+    // copied on every growth, while every figure stays the booked one.
+    const uint32_t reserved = bucket.reserved * 2 > capacity ? bucket.reserved * 2 : capacity;
+    if (!VlaSlotsGrow(bucket.freeSlots, reserved)) {
+      reportTableSpace();
+      return false;
+    }
+    auto* entries =
+        static_cast<uintptr_t*>(vla.runtimeRealloc(bucket.entries, sizeof(uintptr_t) * reserved));
+    if (!entries) {
+      reportTableSpace();
+      return false;
+    }
+    bucket.entries = entries;
+    bucket.reserved = reserved;
+  }
+  bucket.capacity = capacity;
+  if (vla.printFlag) {
+    vlalcprinta(bucket.entries, capacity * kAddrEntryBytes, 5, "___VlaAddAddr");
+  }
+  vlaBump(vla.context.tableBytes, kAddrGrowEntries * kAddrEntryBytes);
+  VlaUpdateTotals();
+  return true;
+}
+
 void VlaAddAddr(uintptr_t header, uint32_t userSize) {
   if (vla.tableInsideCheck) {
     velmo_buffer_check(reinterpret_cast<void*>(header), vla.tableFenceCheck, vla.tableInsideCheck);
@@ -158,59 +244,15 @@ void VlaAddAddr(uintptr_t header, uint32_t userSize) {
     return;
   }
   vlaAddrBucket& bucket = bucketOf(header);
-  const int64_t freed = VlaSlotsFirst(bucket.freeSlots);
-  if (freed >= 0) {
-    const auto slot = static_cast<uint32_t>(freed);
-    bucket.entries[slot] = header;
-    VlaSlotsUnmark(bucket.freeSlots, slot);
-    VlaIndexInsert(vla.addrIndex, header, slot, userSize);
+  const uint32_t freed = bucket.freeSlots.first;
+  if (freed != kNoSlot) {
+    bucket.entries[freed] = header;
+    VlaSlotsUnmark(bucket.freeSlots, freed);
+    VlaIndexInsert(vla.addrIndex, header, freed, userSize);
     return;
   }
-  if (!bucket.entries) {
-    if (!VlaSlotsGrow(bucket.freeSlots, kAddrGrowEntries)) {
-      reportTableSpace();
-      return;
-    }
-    auto* entries = static_cast<uintptr_t*>(vla.runtimeMalloc(sizeof(uintptr_t) * kAddrGrowEntries));
-    if (!entries) {
-      reportTableSpace();
-      return;
-    }
-    if (vla.printFlag) {
-      vlalcprinta(entries, kAddrGrowEntries * kAddrEntryBytes, 5, "___VlaAddAddr");
-    }
-    bucket.entries = entries;
-    bucket.capacity = bucket.reserved = kAddrGrowEntries;
-    vlaBump(vla.context.tableBytes, kAddrGrowEntries * kAddrEntryBytes);
-    VlaUpdateTotals();
-  } else if (bucket.inUse == bucket.capacity) {
-    if (vla.printFlag) {
-      vlalcprinta(bucket.entries, bucket.capacity * kAddrEntryBytes, 6, "___VlaAddAddr");
-    }
-    const uint32_t capacity = bucket.capacity + kAddrGrowEntries;
-    if (capacity > bucket.reserved) {
-      // Obtained by doubling, booked by 120: a bucket of many entries is not
-      // copied on every growth, while every figure stays the booked one.
-      const uint32_t reserved = bucket.reserved * 2 > capacity ? bucket.reserved * 2 : capacity;
-      if (!VlaSlotsGrow(bucket.freeSlots, reserved)) {
-        reportTableSpace();
-        return;
-      }
-      auto* entries =
-          static_cast<uintptr_t*>(vla.runtimeRealloc(bucket.entries, sizeof(uintptr_t) * reserved));
-      if (!entries) {
-        reportTableSpace();
-        return;
-      }
-      bucket.entries = entries;
-      bucket.reserved = reserved;
-    }
-    bucket.capacity = capacity;
-    if (vla.printFlag) {
-      vlalcprinta(bucket.entries, capacity * kAddrEntryBytes, 5, "___VlaAddAddr");
-    }
-    vlaBump(vla.context.tableBytes, kAddrGrowEntries * kAddrEntryBytes);
-    VlaUpdateTotals();
+  if (__builtin_expect(bucket.inUse == bucket.capacity, 0) && !growBucket(bucket)) {
+    return;
   }
   bucket.entries[bucket.inUse] = header;
   VlaIndexInsert(vla.addrIndex, header, bucket.inUse, userSize);

@@ -167,32 +167,53 @@ void* VlaAllocCheckedBlock(uint32_t size, int memoryClass, int* errorCode);
 /// 6 already released, 9 not a block of this allocator.
 int VlaFreeCheckedBlock(void* user);
 
+/// The level-0 block of VlaAllocBlock with every check (limit, warning
+/// switch, refusal, arena refill); out of line, as the path a small request
+/// with a free arena element does not take.
+void* VlaAllocLevel0Block(uint32_t size);
+
+/// The level-0 block: with no limit set and the warning switch read, a small
+/// request takes the first free element of its arena and a large one goes
+/// straight to the C library; everything else (an empty arena, a limit, a
+/// size of 0 or one whose overhead would wrap) goes the whole way.
+inline void* VlaAllocLevel0(uint32_t size) {
+  const uint32_t request = size + kLevel0Overhead;
+  if (__builtin_expect(size != 0 && request > size && vla.memoryLimit == 0 &&
+                           vla.warningSwitch >= 0, 1)) {
+    void* block;
+    if (request <= vla.arenaLimit) {
+      vlaArena& arena = vla.arenas[vla.arenaOf[request]];
+      block = arena.freeHead;
+      if (__builtin_expect(block == nullptr, 0)) {
+        return VlaAllocLevel0Block(size);
+      }
+      arena.freeHead = *static_cast<void**>(block);
+      vlaBump(arena.allocations);
+      vlaBump(arena.bytesRequested, request);
+      vla.lastRequestSize = request;
+    } else {
+      vla.lastRequestSize = request;
+      block = vla.runtimeMalloc(request);
+      if (__builtin_expect(block == nullptr, 0)) {
+        VlaSystemRefused(request);
+        return nullptr;
+      }
+    }
+    vlaBump(vla.currentTotal, request);
+    if (vla.currentTotal > vla.maximumTotal) {
+      vla.maximumTotal = vla.currentTotal;
+    }
+    vlaWrite32(block, size);
+    return static_cast<char*>(block) + kLevel0Overhead;
+  }
+  return VlaAllocLevel0Block(size);
+}
+
 inline void* VlaAllocBlock(uint32_t size, int memoryClass, int* errorCode) {
   if (vla.debugLevel != DbgLvl_None) {
     return VlaAllocCheckedBlock(size, memoryClass, errorCode);
   }
-  if (size == 0) {
-    return nullptr;
-  }
-  // A size so large that the overhead would wrap the 32-bit request is one
-  // that system memory could not serve.
-  if (__builtin_expect(size > UINT32_MAX - kLevel0Overhead, 0)) {
-    vla.lastRequestSize = UINT32_MAX;
-    VlaSystemRefused(UINT32_MAX);
-    return nullptr;
-  }
-  uint32_t request = size + kLevel0Overhead;
-  vla.lastRequestSize = request;
-  void* block = VlaSystemRequest(request);
-  if (!block) {
-    return nullptr;
-  }
-  vlaBump(vla.currentTotal, request);
-  if (vla.currentTotal > vla.maximumTotal) {
-    vla.maximumTotal = vla.currentTotal;
-  }
-  vlaWrite32(block, size);
-  return static_cast<char*>(block) + kLevel0Overhead;
+  return VlaAllocLevel0(size);
 }
 
 inline int VlaFreeBlock(void* user) {

@@ -106,13 +106,18 @@ def main():
     parser.add_argument("--binary", help="an allocator_bench already built (skips the build)")
     parser.add_argument("--smoke", action="store_true", help="one round on 1,000 nodes")
     parser.add_argument("--detail", action="store_true", help="also every benchmark's ratio")
+    parser.add_argument("--only", help="comma-separated configurations besides glibc (e.g. 'level 0')")
+    parser.add_argument("--sizes", default="[0-9]+", help="a pattern for the node counts (e.g. 1000000)")
     args = parser.parse_args()
-    runs, min_time, sizes = args.runs, args.min_time, "[0-9]+"
+    runs, min_time, sizes = args.runs, args.min_time, args.sizes
     if args.smoke:
         runs, min_time, sizes = 1, 0.001, "1000"
 
     binary = args.binary or build(args.build)
     configs = configurations()
+    if args.only:
+        wanted = {"glibc"} | {name.strip() for name in args.only.split(",")}
+        configs = [c for c in configs if c[0] in wanted]
     samples = {name: {} for name, _, _ in configs}
     with tempfile.TemporaryDirectory() as scratch:
         for round_number in range(runs):
