@@ -1,0 +1,7 @@
+// The library's entry point: the tool run once, ending the process.
+#include <cstdlib>
+
+#include "fendro.h"
+#include "merge/runMerge.h"
+
+extern "C" int cmain(int argc, char** argv) { std::exit(runMerge(argc, argv)); }

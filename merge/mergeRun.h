@@ -1,0 +1,64 @@
+// One run of the merge: the state every level of the include expansion
+// shares, and the expansion itself.
+#ifndef FENDRO_MERGE_MERGERUN_H_
+#define FENDRO_MERGE_MERGERUN_H_
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "merge/includeStyle.h"
+#include "merge/outputSink.h"
+
+/// Names merged through a UIL include statement, in order of entry; the
+/// first is the top-level input name.
+class includedNames {
+ public:
+  static constexpr std::size_t kCapacity = 5000;
+
+  bool contains(const std::string& name) const { return lookup_.count(name) != 0; }
+  /// Records the name while there is room; a full table records nothing more.
+  void add(const std::string& name);
+  std::size_t size() const { return names_.size(); }
+
+ private:
+  std::vector<std::string> names_;
+  std::unordered_set<std::string> lookup_;
+};
+
+class mergeRun {
+ public:
+  /// Include files nested deeper than this end the run: in the KBV style
+  /// nothing else stops a file that includes itself.
+  static constexpr int kMaxNesting = 200;
+
+  mergeRun(includeStyle style, outputSink& output) : style_(style), output_(output) {}
+
+  includedNames& names() { return names_; }
+
+  /// Copies the named file into the output under the line rules, merging
+  /// every include statement in its place. Fails the run when a file cannot
+  /// be opened or read.
+  void mergeFile(const std::string& name);
+
+ private:
+  void copyPieces(std::string_view text);
+  void handlePiece(std::string_view piece);
+  /// True when the piece is a UIL include statement, handled here.
+  bool handleUilInclude(std::string_view piece);
+  void copyPiece(std::string_view piece);
+
+  includeStyle style_;
+  outputSink& output_;
+  includedNames names_;
+  bool moduleLineWritten_ = false;
+  bool namesLineWritten_ = false;
+  int depth_ = 0;
+  // One read buffer per nesting level, kept between files so that a merge
+  // of many files does not allocate for each.
+  std::vector<std::vector<char>> buffers_;
+};
+
+#endif  // FENDRO_MERGE_MERGERUN_H_

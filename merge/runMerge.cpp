@@ -1,0 +1,149 @@
+// The whole tool as a function: the command line, the prompts, the merge and
+// the report.
+#include "merge/runMerge.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "merge/includeOptions.h"
+#include "merge/includePath.h"
+#include "merge/includeStyle.h"
+#include "merge/mergeFailure.h"
+#include "merge/mergeRun.h"
+#include "merge/outputSink.h"
+
+namespace {
+
+// clang-format off
+constexpr const char* kStyleLabels[] = {
+    "UIL : include file 'file.ext'",
+    "KBV : include file.ext",
+};
+// clang-format on
+
+// One line of standard input without its line end (empty at end of input).
+std::string promptForLine(const char* prompt) {
+  fputs(prompt, stdout);
+  fflush(stdout);
+  std::string line;
+  for (int c = getchar(); c != EOF && c != '\n'; c = getchar()) {
+    line.push_back(static_cast<char>(c));
+  }
+  return line;
+}
+
+// A decimal number at the start of text (white space passed over), the way
+// scanf's %d reads one; false when the text does not begin with a number.
+bool leadingNumber(const char* text, long& number) {
+  char* end = nullptr;
+  number = std::strtol(text, &end, 10);
+  return end != text;
+}
+
+// A decimal number from standard input, after any white space.
+bool readNumberFromInput(long& number) {
+  int c = getchar();
+  while (c != EOF && std::isspace(c)) {
+    c = getchar();
+  }
+  std::string digits;
+  if (c == '+' || c == '-') {
+    digits.push_back(static_cast<char>(c));
+    c = getchar();
+  }
+  while (c != EOF && std::isdigit(c)) {
+    digits.push_back(static_cast<char>(c));
+    c = getchar();
+  }
+  return leadingNumber(digits.c_str(), number) && digits != "+" && digits != "-";
+}
+
+bool endsWith(const std::string& text, const char* tail) {
+  std::string::size_type n = std::char_traits<char>::length(tail);
+  return text.size() >= n && text.compare(text.size() - n, n, tail) == 0;
+}
+
+includeStyle chooseStyle(int argc, char** argv, int styleIndex, const std::string& inputName) {
+  if (styleIndex < argc) {
+    long number = 0;
+    if (leadingNumber(argv[styleIndex], number) && (number == 1 || number == 2)) {
+      return static_cast<includeStyle>(number);
+    }
+  }
+  // Only the last three characters count: myUIL is a UIL source too.
+  std::string upper = inputName;
+  for (char& c : upper) {
+    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
+  if (endsWith(upper, "UIL")) {
+    fputs("\nfile format assumed to be uil\n", stdout);
+    return includeStyle::uil;
+  }
+  if (endsWith(upper, "KBV")) {
+    fputs("\nfile format assumed to be KBV\n", stdout);
+    return includeStyle::kbv;
+  }
+  fputs("\nChoose format of include file statements:", stdout);
+  int number = 1;
+  for (const char* label : kStyleLabels) {
+    printf("\n%d = %s", number++, label);
+  }
+  fputs("\n\nenter include format:  ", stdout);
+  fflush(stdout);
+  long chosen = 0;
+  if (!readNumberFromInput(chosen) || (chosen != 1 && chosen != 2)) {
+    failMerge("\nERROR : invalid format\n\n");
+  }
+  return static_cast<includeStyle>(chosen);
+}
+
+int runMergeOrThrow(int argc, char** argv, outputSink& output) {
+  std::vector<std::string> directories;
+  int k = readIncludeOptions(argc, argv, directories);
+  if (k == -1) {
+    failMerge("\nERROR : Unable to Allocate Memory\n");
+  }
+  setIncludeDirectories(std::move(directories));
+
+  std::string inputName = k < argc ? argv[k] : promptForLine("\nenter input file name:  ");
+  std::string outputName =
+      k + 1 < argc ? argv[k + 1] : promptForLine("\nenter output file name:  ");
+  includeStyle style = chooseStyle(argc, argv, k + 2, inputName);
+
+  // Time spent at the prompts is not counted.
+  time_t start = time(nullptr);
+  if (!output.open(outputName)) {
+    failMerge("\nERROR : Unable to open output file %s\n\n", outputName.c_str());
+  }
+  mergeRun run(style, output);
+  run.names().add(inputName);
+  run.mergeFile(inputName);
+  if (style == includeStyle::uil) {
+    output.write("end module;\n");
+  }
+  output.close();
+  time_t end = time(nullptr);
+
+  printf("\n\nthe results are in %s", outputName.c_str());
+  printf("\nprocessing took %d seconds\n\n", static_cast<int>(difftime(end, start)));
+  fflush(stdout);
+  return 0;
+}
+
+}  // namespace
+
+int runMerge(int argc, char** argv) {
+  outputSink output;
+  try {
+    return runMergeOrThrow(argc, argv, output);
+  } catch (const mergeAbort&) {
+    // What was merged before the failure stays in the output.
+    output.abandon();
+    fflush(stdout);
+    return -1;
+  }
+}
