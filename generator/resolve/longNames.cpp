@@ -1,0 +1,302 @@
+// Long name shortening in the top-level file.
+//
+// The step is described as loops that restart from the first entry after
+// every renaming. Since every new name has exactly 30 characters, no
+// renaming ever makes a long name, and the names taken among those of 30
+// characters only grow; both facts let the step run in one ordered walk per
+// phase with indexes, giving the same names as the restarting loops.
+#include "generator/resolve/longNames.h"
+
+#include <string_view>
+
+#include "generator/objects/uilAtom.h"
+#include "generator/objects/uilGroup.h"
+
+namespace {
+
+constexpr std::size_t kHalfName = kMaxNameLength / 2;
+constexpr const char* kFormClass = "QarnForm";
+constexpr const char* kGroupClass = "QarnGroup";
+
+bool isLong(const std::string& name) { return name.size() > kMaxNameLength; }
+
+bool hasControlList(const uilObject& object) {
+  std::string className = object.getClassName();
+  return className == kFormClass || className == kGroupClass;
+}
+
+// The candidate with its last characters replaced by the decimal digits of
+// n; the length stays that of the candidate.
+std::string trialName(const std::string& candidate, long n) {
+  std::string digits = std::to_string(n);
+  if (digits.size() >= candidate.size()) {
+    return digits.substr(digits.size() - candidate.size());
+  }
+  return candidate.substr(0, candidate.size() - digits.size()) + digits;
+}
+
+void replaceFirst(std::string& text, const std::string& oldName, const std::string& newName) {
+  std::string::size_type at = text.find(oldName);
+  if (at != std::string::npos) {
+    text.replace(at, oldName.size(), newName);
+  }
+}
+
+using renameTable = velmoMap<std::string, std::string>;
+
+// Replaces the first occurrence of each old name of the table, in ascending
+// name order, by its new name, as a call per name would. Only old names that
+// occur in the text can change it, so each round takes the smallest one
+// behind the last applied.
+void renameInText(std::string& text, const renameTable& renames) {
+  bool applied = false;
+  std::string last;
+  for (;;) {
+    if (text.size() <= kMaxNameLength) {
+      return;  // old names are long: none can occur
+    }
+    const renameTable::value_type* next = nullptr;
+    for (std::string::size_type start = 0; start + kMaxNameLength < text.size(); ++start) {
+      for (std::string::size_type length = kMaxNameLength + 1; start + length <= text.size();
+           ++length) {
+        std::string piece = text.substr(start, length);
+        auto at = renames.lower_bound(piece);
+        if (at == renames.end() || !std::string_view(at->first).starts_with(piece)) {
+          break;
+        }
+        if (at->first == piece && (!applied || piece > last) &&
+            (next == nullptr || piece < next->first)) {
+          next = &*at;
+        }
+      }
+    }
+    if (next == nullptr) {
+      return;
+    }
+    replaceFirst(text, next->first, next->second);
+    last = next->first;
+    applied = true;
+  }
+}
+
+// The names in use, with what makeUniqueName learnt about each candidate.
+class nameRegistry {
+ public:
+  nameRegistry(const velmoTextMap& values, const uilObjectList& objects) : values_(values) {
+    for (const uilObject* object : objects) {
+      ++objectNames_[object->getName()];
+    }
+  }
+
+  bool isTaken(const std::string& name) const {
+    return values_.count(name) != 0 || objectNames_.count(name) != 0;
+  }
+
+  void renameObject(const std::string& oldName, const std::string& newName) {
+    auto found = objectNames_.find(oldName);
+    if (found != objectNames_.end() && --found->second == 0) {
+      objectNames_.erase(found);
+    }
+    ++objectNames_[newName];
+  }
+
+  // makeUniqueName, resuming for a candidate at the first trial not yet
+  // known to be taken: a trial taken once stays taken for the whole step.
+  std::string uniqueName(const std::string& candidate) {
+    long n = 0;
+    auto known = nextTrial_.find(candidate);
+    if (known == nextTrial_.end()) {
+      if (!isTaken(candidate)) {
+        return candidate;
+      }
+    } else {
+      n = known->second;
+    }
+    std::string trial;
+    for (; n <= kMaxUniqueTrial; ++n) {
+      trial = trialName(candidate, n);
+      if (!isTaken(trial)) {
+        break;
+      }
+    }
+    if (n > kMaxUniqueTrial) {
+      n = kMaxUniqueTrial;
+      trial = trialName(candidate, n);
+    }
+    nextTrial_[candidate] = n;
+    return trial;
+  }
+
+ private:
+  const velmoTextMap& values_;
+  velmoMap<std::string, std::size_t> objectNames_;
+  velmoMap<std::string, long> nextTrial_;
+};
+
+void shortenValueNames(velmoTextMap& values, uilObjectList& objects, nameRegistry& registry) {
+  velmoStringList longNames;
+  for (const auto& entry : values) {
+    if (isLong(entry.first)) {
+      longNames.push_back(entry.first);
+    }
+  }
+  if (longNames.empty()) {
+    return;
+  }
+  // Names are made in ascending order of the old names, as the restarting
+  // walk takes them; the references only follow, so they are renamed after.
+  renameTable renames;
+  for (const std::string& oldName : longNames) {
+    auto entry = values.find(oldName);
+    std::string text = std::move(entry->second);
+    values.erase(entry);
+    std::string newName = registry.uniqueName(shortenName(oldName));
+    values.emplace(newName, std::move(text));
+    renames.emplace(oldName, std::move(newName));
+  }
+  auto renamed = [&](const std::string& field) {
+    auto found = renames.find(field);
+    return found == renames.end() ? field : found->second;
+  };
+  for (uilObject* object : objects) {
+    if (auto atom = dynamic_cast<uilAtom*>(object)) {
+      atom->setId(renamed(atom->getId()));
+      atom->setEmulationOrder(renamed(atom->getEmulationOrder()));
+      std::string help = atom->getHelp();
+      std::string x = atom->getX();
+      std::string y = atom->getY();
+      renameInText(help, renames);
+      renameInText(x, renames);
+      renameInText(y, renames);
+      atom->setHelp(help);
+      atom->setX(x);
+      atom->setY(y);
+    } else if (auto group = dynamic_cast<uilGroup*>(object)) {
+      group->setEmulationOrder(renamed(group->getEmulationOrder()));
+    }
+  }
+}
+
+void shortenObjectNames(uilObjectList& objects, nameRegistry& registry) {
+  velmoMap<std::string, velmoList<uilObject*>> objectsByName;
+  for (uilObject* object : objects) {
+    std::string name = object->getName();
+    if (isLong(name)) {
+      objectsByName[name].push_back(object);
+    }
+  }
+  if (objectsByName.empty()) {
+    return;
+  }
+  velmoMap<std::string, velmoList<std::string*>> controlsByName;
+  for (uilObject* object : objects) {
+    velmoStringList* controls = object->getControls();
+    if (controls == nullptr || !hasControlList(*object)) {
+      continue;
+    }
+    for (std::string& entry : *controls) {
+      if (objectsByName.count(entry) != 0) {
+        controlsByName[entry].push_back(&entry);
+      }
+    }
+  }
+  // The objects are taken in the order of the first object of each long name.
+  for (uilObject* object : objects) {
+    std::string oldName = object->getName();
+    if (!isLong(oldName)) {
+      continue;
+    }
+    std::string newName = registry.uniqueName(shortenName(oldName));
+    for (uilObject* named : objectsByName[oldName]) {
+      named->setName(newName);
+      registry.renameObject(oldName, newName);
+    }
+    for (std::string* entry : controlsByName[oldName]) {
+      *entry = newName;
+    }
+  }
+}
+
+}  // namespace
+
+void shortenLongNames(uilFile& file) {
+  nameRegistry registry(file.getValues(), file.getObjects());
+  shortenValueNames(file.getValues(), file.getObjects(), registry);
+  shortenObjectNames(file.getObjects(), registry);
+}
+
+std::string shortenName(const std::string& name) {
+  if (name.size() <= 2 * kHalfName) {
+    return name;
+  }
+  return name.substr(0, kHalfName) + name.substr(name.size() - kHalfName);
+}
+
+std::string makeUniqueName(const std::string& candidate, const velmoTextMap& values,
+                           const uilObjectList& objects) {
+  auto taken = [&](const std::string& name) {
+    if (values.count(name) != 0) {
+      return true;
+    }
+    for (const uilObject* object : objects) {
+      if (object->getName() == name) {
+        return true;
+      }
+    }
+    return false;
+  };
+  if (!taken(candidate)) {
+    return candidate;
+  }
+  for (long n = 0; n <= kMaxUniqueTrial; ++n) {
+    std::string trial = trialName(candidate, n);
+    if (!taken(trial)) {
+      return trial;
+    }
+  }
+  return trialName(candidate, kMaxUniqueTrial);
+}
+
+void renameValueReferences(const std::string& newName, const std::string& oldName,
+                           uilObjectList& objects) {
+  for (uilObject* object : objects) {
+    if (auto atom = dynamic_cast<uilAtom*>(object)) {
+      if (atom->getId() == oldName) {
+        atom->setId(newName);
+      }
+      if (atom->getEmulationOrder() == oldName) {
+        atom->setEmulationOrder(newName);
+      }
+      std::string help = atom->getHelp();
+      std::string x = atom->getX();
+      std::string y = atom->getY();
+      replaceFirst(help, oldName, newName);
+      replaceFirst(x, oldName, newName);
+      replaceFirst(y, oldName, newName);
+      atom->setHelp(help);
+      atom->setX(x);
+      atom->setY(y);
+    } else if (auto group = dynamic_cast<uilGroup*>(object)) {
+      if (group->getEmulationOrder() == oldName) {
+        group->setEmulationOrder(newName);
+      }
+    }
+  }
+}
+
+void renameObject(const std::string& newName, const std::string& oldName, uilObjectList& objects) {
+  for (uilObject* object : objects) {
+    if (object->getName() == oldName) {
+      object->setName(newName);
+    }
+    velmoStringList* controls = object->getControls();
+    if (controls == nullptr || !hasControlList(*object)) {
+      continue;
+    }
+    for (std::string& entry : *controls) {
+      if (entry == oldName) {
+        entry = newName;
+      }
+    }
+  }
+}
