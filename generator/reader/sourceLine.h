@@ -14,9 +14,10 @@ constexpr std::size_t kMaxLineChars = kLineBufferSize - 1;
 
 /// Reads the next line, without its line end, into line. A line end is a line
 /// feed, or a carriage return and a line feed (the carriage return is not part
-/// of the line). Returns false, leaving the stream failed, at the end of the
-/// input when no character was read, and at a line of 120 characters or more;
-/// after that every further read fails too, so every reading loop ends there.
+/// of the line). Returns false with line empty, leaving the stream failed, at
+/// the end of the input when no character was read, and at a line of 120
+/// characters or more; after that every further read fails too, so every
+/// reading loop ends there.
 bool readSourceLine(std::istream& in, std::string& line);
 
 #endif  // FENDRO_GENERATOR_READER_SOURCELINE_H_

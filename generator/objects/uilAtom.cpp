@@ -1,0 +1,83 @@
+// Reading, copying and qualifying atoms.
+#include "generator/objects/uilAtom.h"
+
+#include "generator/objects/identifierNumbers.h"
+#include "generator/objects/sectionReading.h"
+#include "generator/objects/uilHandler.h"
+#include "generator/reader/lineScanner.h"
+#include "generator/reader/sourceLine.h"
+
+uilAtom::uilAtom(const std::string& name, const std::string& className)
+    : name_(name), className_(className) {}
+
+uilAtom::~uilAtom() = default;
+
+void uilAtom::readArguments(std::istream& in) {
+  std::string line;
+  while (readSourceLine(in, line)) {
+    if (isSkippedArgumentLine(line)) {
+      continue;
+    }
+    if (containsText(line, "}")) {
+      return;
+    }
+    if (containsText(line, "atom_x")) {
+      x_ = lineOrNextLineValue(in, line);
+    } else if (containsText(line, "atom_y")) {
+      y_ = lineOrNextLineValue(in, line);
+    } else if (containsText(line, "atom_emulation_order")) {
+      emulationOrder_ = lineOrNextLineValue(in, line);
+    } else if (containsText(line, "atom_id")) {
+      id_ = lineOrNextLineValue(in, line);
+    } else if (containsText(line, "atom_mnemonic")) {
+      mnemonic_ = lineOrNextLineValue(in, line);
+    } else if (containsText(line, "atom_help")) {
+      help_ = lineOrNextLineValue(in, line);
+    } else {
+      argumentLines_.push_back(strippedCopy(line));
+    }
+  }
+}
+
+void uilAtom::readControls(std::istream&) {}
+
+void uilAtom::qualifyForHandler(const uilHandler& handler) {
+  const std::string prefix = handler.getName() + "_";
+  const std::string idStart = handler.getIdStart();
+  if (!x_.empty()) {
+    x_ += '+';
+    x_ += handler.getX();
+  }
+  if (!y_.empty()) {
+    y_ += '+';
+    y_ += handler.getY();
+  }
+  if (!emulationOrder_.empty()) {
+    emulationOrder_ = isAllDigits(emulationOrder_) ? shiftedIdentifier(emulationOrder_, idStart)
+                                                   : prefix + emulationOrder_;
+  }
+  // The help text names the identifier: the prefix goes in front of the
+  // identifier's first occurrence, before the identifier itself changes.
+  if (!help_.empty() && !isAllDigits(help_)) {
+    std::string::size_type at = help_.find(id_);
+    if (at != std::string::npos) {
+      help_.insert(at, prefix);
+    }
+  }
+  if (!id_.empty()) {
+    id_ = isAllDigits(id_) ? shiftedIdentifier(id_, idStart) : prefix + id_;
+  }
+  name_.insert(0, prefix);
+}
+
+uilObject* uilAtom::clone() const {
+  auto* copy = new uilAtom(name_, className_);
+  copy->argumentLines_.assign(argumentLines_.begin(), argumentLines_.end());
+  copy->mnemonic_ = mnemonic_;
+  copy->x_ = x_;
+  copy->y_ = y_;
+  copy->help_ = help_;
+  copy->emulationOrder_ = emulationOrder_;
+  copy->id_ = id_;
+  return copy;
+}

@@ -1,0 +1,59 @@
+// Reading, copying and qualifying groups.
+#include "generator/objects/uilGroup.h"
+
+#include "generator/objects/sectionReading.h"
+#include "generator/objects/uilHandler.h"
+#include "generator/reader/lineScanner.h"
+#include "generator/reader/sourceLine.h"
+
+uilGroup::uilGroup(const std::string& name, const std::string& className)
+    : name_(name), className_(className) {}
+
+uilGroup::~uilGroup() = default;
+
+void uilGroup::readArguments(std::istream& in) {
+  std::string line;
+  while (readSourceLine(in, line)) {
+    if (isSkippedArgumentLine(line)) {
+      continue;
+    }
+    if (containsText(line, "}")) {
+      return;
+    }
+    if (containsText(line, "group_mnemonic")) {
+      mnemonic_ = lineOrNextLineValue(in, line);
+    } else if (containsText(line, "group_emulation_style")) {
+      emulationStyle_ = lineOrNextLineValue(in, line);
+    } else if (containsText(line, "group_emulation_order")) {
+      emulationOrder_ = lineOrNextLineValue(in, line);
+    } else if (containsText(line, "group_emulation_menu_name")) {
+      emulationMenuName_ = lineOrNextLineValue(in, line);
+    } else if (containsText(line, "group_")) {
+      argumentLines_.push_back(strippedCopy(line));
+    }
+  }
+}
+
+void uilGroup::readControls(std::istream& in) { readControlNames(in, controls_); }
+
+void uilGroup::qualifyForHandler(const uilHandler& handler) {
+  const std::string prefix = handler.getName() + "_";
+  for (std::string& control : controls_) {
+    control.insert(0, prefix);
+  }
+  name_.insert(0, prefix);
+  // An empty order becomes the prefix alone: the group still belongs to
+  // the handler's emulation menu.
+  emulationOrder_.insert(0, prefix);
+}
+
+uilObject* uilGroup::clone() const {
+  auto* copy = new uilGroup(name_, className_);
+  copy->controls_.assign(controls_.begin(), controls_.end());
+  copy->argumentLines_.assign(argumentLines_.begin(), argumentLines_.end());
+  copy->mnemonic_ = mnemonic_;
+  copy->emulationStyle_ = emulationStyle_;
+  copy->emulationOrder_ = emulationOrder_;
+  copy->emulationMenuName_ = emulationMenuName_;
+  return copy;
+}
