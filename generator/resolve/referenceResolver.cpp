@@ -328,7 +328,7 @@ void qualifyCopies(const uilHandler& handler, uilObjectList& copies) {
   }
 }
 
-uilObjectList::iterator replaceFormByGroup(uilObjectList& copies,
+uilObjectList::iterator replaceFormByGroup(uilObjectList& /*copies*/,
                                            uilObjectList::iterator position,
                                            const uilHandler& handler) {
   uilObject* form = *position;
