@@ -16,6 +16,8 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,6 +28,7 @@
 #include <sstream>
 #include <vector>
 
+#include "generator/morvexParser.h"
 #include "merge/includePath.h"
 #include "tests/support/tempTree.h"
 
@@ -160,6 +163,82 @@ INSTANTIATE_TEST_SUITE_P(testdata, generatorCase, testing::ValuesIn(caseNames())
                            return info.param;
                          });
 
+// ---- Where the output goes -------------------------------------------------------------
+
+const std::string kSmallSource =
+    "object h1 : QarnFormHandler\n{\narguments\n{\nhandler_title = \"f\";\n"
+    "handler_reference = \"forms.uil\";\n}\n};\n";
+const std::string kSmallForms =
+    "object f : QarnForm\n{\narguments\n{\n}\ncontrols\n{\nuser_defined a;\n}\n};\n";
+
+TEST(runFormHandlerGenerator, fallsBackToTheTemporaryDirectory) {
+  tempTree tree;
+  tree.write("src/main.uil", kSmallSource);
+  tree.write("src/forms.uil", kSmallForms);
+  tree.write("tmp/.keep", "");
+  const char* previous = std::getenv("TMPDIR");
+  std::string saved = previous ? previous : "";
+  ::setenv("TMPDIR", tree.at("tmp").c_str(), 1);
+  setIncludeDirectories({tree.at("src")});
+  std::string temporaryName;
+  bool generated = false;
+  int status;
+  {
+    // Nothing can be created in /proc, not even by root.
+    inDirectory here("/proc");
+    status = runFormHandlerGenerator(tree.at("src/main.uil"), temporaryName, generated);
+  }
+  setIncludeDirectories({});
+  if (previous) {
+    ::setenv("TMPDIR", saved.c_str(), 1);
+  } else {
+    ::unsetenv("TMPDIR");
+  }
+  EXPECT_EQ(0, status);
+  EXPECT_TRUE(generated);
+  EXPECT_EQ(0u, temporaryName.rfind(tree.at("tmp/fendrotmp"), 0)) << temporaryName;
+  EXPECT_NE(std::string::npos, readWholeFile(temporaryName).find("object h1:user_defined"));
+}
+
+// In a child process: files may grow to 1 byte, so the first line of the
+// output cannot be written (nor a captured stream: the banner goes to the
+// real standard output). What the run did comes back as the exit status,
+// one bit per check.
+void runWithTinyFileLimit() {
+  ::signal(SIGXFSZ, SIG_IGN);
+  rlimit limit{1, 1};
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+  std::string temporaryName;
+  bool generated = true;
+  int status = runFormHandlerGenerator("main.uil", temporaryName, generated);
+  bool clean = temporaryFilesIn(".").empty() && temporaryName.empty() && !generated;
+  std::exit((status == -1 ? 1 : 0) | (clean ? 2 : 0));
+}
+
+TEST(runFormHandlerGenerator, aFailedWriteIsAFailureAndLeavesNoFile) {
+  tempTree tree;
+  tree.write("main.uil", kSmallSource);
+  tree.write("forms.uil", kSmallForms);
+  inDirectory here(tree.path());
+  EXPECT_EXIT(runWithTinyFileLimit(), testing::ExitedWithCode(3), "");
+}
+
+TEST(morvexParser, writesToOutPrefixedSourceWithoutAName) {
+  tempTree tree;
+  tree.write("dir/handlers.uil", kSmallSource);
+  tree.write("forms.uil", kSmallForms);
+  inDirectory here(tree.path());
+  morvexParser parser("dir/handlers.uil");
+  parser.readSourceTree();
+  ASSERT_TRUE(parser.hasHandlers());
+  // The prefix goes in front of the whole path: without an OUT_dir folder
+  // there is nowhere to write.
+  EXPECT_FALSE(parser.write(std::nullopt));
+  tree.write("OUT_dir/.keep", "");
+  EXPECT_TRUE(parser.write(std::nullopt));
+  // Unresolved, the handler writes nothing: only the two "!" lines.
+  EXPECT_EQ("!\n!\n", tree.read("OUT_dir/handlers.uil"));
+}
 // ---- Picking out form-handler sources --------------------------------------------
 
 struct mentionCase {
