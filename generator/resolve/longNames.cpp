@@ -11,6 +11,7 @@
 
 #include "generator/objects/uilAtom.h"
 #include "generator/objects/uilGroup.h"
+#include "generator/resolve/nameSearch.h"
 
 namespace {
 
@@ -42,7 +43,23 @@ void replaceFirst(std::string& text, const std::string& oldName, const std::stri
   }
 }
 
-using renameTable = velmoMap<std::string, std::string>;
+bool anyStart(std::string_view, std::size_t) { return true; }
+
+// The new name of each renamed value, and a search over the old names (views
+// of the table's keys).
+struct renameTable {
+  velmoHashMap<std::string, std::string> newNames;
+  nameSearch oldNames;
+
+  void add(const std::string& oldName, const std::string& newName) {
+    auto entry = newNames.emplace(oldName, newName).first;
+    oldNames.insert(entry->first);
+  }
+  const std::string* find(const std::string& oldName) const {
+    auto found = newNames.find(oldName);
+    return found == newNames.end() ? nullptr : &found->second;
+  }
+};
 
 // Replaces the first occurrence of each old name of the table, in ascending
 // name order, by its new name, as a call per name would. Only old names that
@@ -50,31 +67,18 @@ using renameTable = velmoMap<std::string, std::string>;
 // behind the last applied.
 void renameInText(std::string& text, const renameTable& renames) {
   bool applied = false;
-  std::string last;
+  std::string_view last;
   for (;;) {
     if (text.size() <= kMaxNameLength) {
       return;  // old names are long: none can occur
     }
-    const renameTable::value_type* next = nullptr;
-    for (std::string::size_type start = 0; start + kMaxNameLength < text.size(); ++start) {
-      for (std::string::size_type length = kMaxNameLength + 1; start + length <= text.size();
-           ++length) {
-        std::string piece = text.substr(start, length);
-        auto at = renames.lower_bound(piece);
-        if (at == renames.end() || !std::string_view(at->first).starts_with(piece)) {
-          break;
-        }
-        if (at->first == piece && (!applied || piece > last) &&
-            (next == nullptr || piece < next->first)) {
-          next = &*at;
-        }
-      }
-    }
-    if (next == nullptr) {
+    std::string_view next;
+    if (!renames.oldNames.smallestIn(text, applied ? &last : nullptr, anyStart, next)) {
       return;
     }
-    replaceFirst(text, next->first, next->second);
-    last = next->first;
+    std::string oldName(next);
+    replaceFirst(text, oldName, *renames.find(oldName));
+    last = next;
     applied = true;
   }
 }
@@ -82,15 +86,23 @@ void renameInText(std::string& text, const renameTable& renames) {
 // The names in use, with what makeUniqueName learnt about each candidate.
 class nameRegistry {
  public:
-  nameRegistry(const velmoTextMap& values, const uilObjectList& objects) : values_(values) {
+  nameRegistry(const velmoTextMap& values, const uilObjectList& objects) {
+    for (const auto& entry : values) {
+      valueNames_.insert(entry.first);
+    }
     for (const uilObject* object : objects) {
       ++objectNames_[object->getName()];
     }
   }
 
   bool isTaken(const std::string& name) const {
-    return values_.count(name) != 0 || objectNames_.count(name) != 0;
+    return valueNames_.count(name) != 0 || objectNames_.count(name) != 0;
   }
+
+  /// The value table's keys are held as views: drop one before its entry
+  /// goes, add one once its entry is in.
+  void valueErased(std::string_view name) { valueNames_.erase(name); }
+  void valueInserted(std::string_view name) { valueNames_.insert(name); }
 
   void renameObject(const std::string& oldName, const std::string& newName) {
     auto found = objectNames_.find(oldName);
@@ -128,35 +140,36 @@ class nameRegistry {
   }
 
  private:
-  const velmoTextMap& values_;
-  velmoMap<std::string, std::size_t> objectNames_;
-  velmoMap<std::string, long> nextTrial_;
+  velmoHashSet<std::string_view> valueNames_;
+  velmoHashMap<std::string, std::size_t> objectNames_;
+  velmoHashMap<std::string, long> nextTrial_;
 };
 
 void shortenValueNames(velmoTextMap& values, uilObjectList& objects, nameRegistry& registry) {
-  velmoStringList longNames;
-  for (const auto& entry : values) {
-    if (isLong(entry.first)) {
-      longNames.push_back(entry.first);
-    }
-  }
-  if (longNames.empty()) {
-    return;
-  }
   // Names are made in ascending order of the old names, as the restarting
   // walk takes them; the references only follow, so they are renamed after.
+  // A new name is never long, so the walk may go on past any it inserts.
   renameTable renames;
-  for (const std::string& oldName : longNames) {
-    auto entry = values.find(oldName);
+  for (auto entry = values.begin(); entry != values.end();) {
+    if (!isLong(entry->first)) {
+      ++entry;
+      continue;
+    }
+    std::string oldName = entry->first;
     std::string text = std::move(entry->second);
-    values.erase(entry);
+    registry.valueErased(entry->first);
+    entry = values.erase(entry);
     std::string newName = registry.uniqueName(shortenName(oldName));
-    values.emplace(newName, std::move(text));
-    renames.emplace(oldName, std::move(newName));
+    auto inserted = values.emplace(newName, std::move(text));
+    registry.valueInserted(inserted.first->first);
+    renames.add(oldName, newName);
+  }
+  if (renames.newNames.empty()) {
+    return;
   }
   auto renamed = [&](const std::string& field) {
-    auto found = renames.find(field);
-    return found == renames.end() ? field : found->second;
+    const std::string* newName = renames.find(field);
+    return newName == nullptr ? field : *newName;
   };
   for (uilObject* object : objects) {
     if (auto atom = dynamic_cast<uilAtom*>(object)) {
@@ -178,41 +191,40 @@ void shortenValueNames(velmoTextMap& values, uilObjectList& objects, nameRegistr
 }
 
 void shortenObjectNames(uilObjectList& objects, nameRegistry& registry) {
-  velmoMap<std::string, velmoList<uilObject*>> objectsByName;
+  // The restarting walk renames, at the first object of each long name, all
+  // objects of that name and every control entry naming it. The same comes
+  // out of one walk that gives the first object of a name its new name and
+  // every later one the same, and of one walk over the controls at the end:
+  // neither later objects nor controls have any say in the names made.
+  velmoHashMap<std::string, std::string> newNames;
   for (uilObject* object : objects) {
-    std::string name = object->getName();
-    if (isLong(name)) {
-      objectsByName[name].push_back(object);
+    std::string oldName = object->getName();
+    if (!isLong(oldName)) {
+      continue;
     }
+    auto known = newNames.find(oldName);
+    if (known == newNames.end()) {
+      known = newNames.emplace(oldName, registry.uniqueName(shortenName(oldName))).first;
+    }
+    object->setName(known->second);
+    registry.renameObject(oldName, known->second);
   }
-  if (objectsByName.empty()) {
+  if (newNames.empty()) {
     return;
   }
-  velmoMap<std::string, velmoList<std::string*>> controlsByName;
   for (uilObject* object : objects) {
     velmoStringList* controls = object->getControls();
     if (controls == nullptr || !hasControlList(*object)) {
       continue;
     }
     for (std::string& entry : *controls) {
-      if (objectsByName.count(entry) != 0) {
-        controlsByName[entry].push_back(&entry);
+      if (!isLong(entry)) {
+        continue;
       }
-    }
-  }
-  // The objects are taken in the order of the first object of each long name.
-  for (uilObject* object : objects) {
-    std::string oldName = object->getName();
-    if (!isLong(oldName)) {
-      continue;
-    }
-    std::string newName = registry.uniqueName(shortenName(oldName));
-    for (uilObject* named : objectsByName[oldName]) {
-      named->setName(newName);
-      registry.renameObject(oldName, newName);
-    }
-    for (std::string* entry : controlsByName[oldName]) {
-      *entry = newName;
+      auto renamed = newNames.find(entry);
+      if (renamed != newNames.end()) {
+        entry = renamed->second;
+      }
     }
   }
 }

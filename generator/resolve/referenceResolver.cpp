@@ -1,9 +1,9 @@
 // Resolving the references of form handlers: pruning the handler files top
 // down, then merging them bottom up into the files that include them.
 //
-// Every lookup by name goes through an ordered set or map built once per
-// file, so a step costs n log n in the size of the file rather than the
-// product of two list lengths.
+// Every lookup by name goes through a hashed set or map built once per
+// file, so a step costs time in proportion to the size of the file rather
+// than to the product of two list lengths.
 #include "generator/resolve/referenceResolver.h"
 
 #include <cassert>
@@ -17,6 +17,7 @@
 #include "generator/objects/uilHandler.h"
 #include "generator/reader/lineScanner.h"
 #include "generator/reader/sourceReader.h"
+#include "generator/resolve/nameSearch.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ constexpr const char* kFormClass = "QarnForm";
 constexpr const char* kGroupClass = "QarnGroup";
 
 // The first handler of each name, as a list walk from the front would find it.
-using handlerIndex = velmoMap<std::string, const uilHandler*>;
+using handlerIndex = velmoHashMap<std::string, const uilHandler*>;
 
 handlerIndex indexHandlers(const uilObjectList& handlers) {
   handlerIndex index;
@@ -41,8 +42,11 @@ const uilHandler* findHandler(const handlerIndex& index, const std::string& name
   return found == index.end() ? nullptr : found->second;
 }
 
-velmoSet<std::string> nameSet(const velmoStringList& names) {
-  return velmoSet<std::string>(names.begin(), names.end());
+velmoHashSet<std::string> nameSet(const velmoStringList& names) {
+  velmoHashSet<std::string> set;
+  set.reserve(names.size());
+  set.insert(names.begin(), names.end());
+  return set;
 }
 
 // Deletes whatever objects are left in a working list when a step ends early.
@@ -59,51 +63,40 @@ class objectListGuard {
 
 // ---- Prefixing value references, all values of a file at once ----------------
 
+bool isReferenceStart(std::string_view text, std::size_t position) {
+  if (position == 0) {
+    return true;
+  }
+  char before = text[position - 1];
+  return before == '+' || before == '-' || before == '*';
+}
+
 // Puts prefix in front of the value references of text exactly as calling
 // findValueReference and inserting for each name in ascending order would.
 // Only names that occur at a start position (0, or behind "+", "-", "*") can
 // change the text, so instead of trying every name, each round takes the
 // smallest such name behind the last one applied.
-void prefixReferencesInText(std::string& text, const velmoSet<std::string>& names,
+void prefixReferencesInText(std::string& text, const nameSearch& names,
                             const std::string& prefix) {
   if (names.empty()) {
     return;
   }
   bool applied = false;
-  std::string last;
+  std::string_view last;
   for (;;) {
-    const std::string* next = nullptr;
-    for (std::string::size_type start = 0; start <= text.size(); ++start) {
-      if (start > 0) {
-        char before = text[start - 1];
-        if (before != '+' && before != '-' && before != '*') {
-          continue;
-        }
-      }
-      std::string_view rest(text.data() + start, text.size() - start);
-      for (std::string::size_type length = 0; length <= rest.size(); ++length) {
-        std::string piece(rest.substr(0, length));
-        auto at = names.lower_bound(piece);
-        if (at == names.end() || !std::string_view(*at).starts_with(piece)) {
-          break;  // no name begins with this piece, nor with any longer one
-        }
-        if (*at == piece && (!applied || piece > last) && (next == nullptr || piece < *next)) {
-          next = &*at;
-        }
-      }
-    }
-    if (next == nullptr) {
+    std::string_view next;
+    if (!names.smallestIn(text, applied ? &last : nullptr, isReferenceStart, next)) {
       return;
     }
-    long position = findValueReference(*next, text);
+    long position = findValueReference(std::string(next), text);
     assert(position >= 0);
     text.insert(static_cast<std::string::size_type>(position), prefix);
-    last = *next;
+    last = next;
     applied = true;
   }
 }
 
-void prefixAllValueReferences(const velmoSet<std::string>& names, const std::string& handlerName,
+void prefixAllValueReferences(const nameSearch& names, const std::string& handlerName,
                               uilObjectList& copies) {
   if (names.empty()) {
     return;
@@ -239,26 +232,26 @@ uilObject* findTitleObject(const std::string& title, const uilObjectList& object
 
 void pruneObjects(const std::string& title, const velmoStringList& controls,
                   uilObjectList& objects, velmoTextMap& values) {
+  // The keep list holds the title, the names in the controls that some
+  // object bears, and the controls of the groups so named. An object stays
+  // when its name is in it, which comes down to: its name is the title, is
+  // in the controls, or is in the controls of a group the controls name.
   // The controls are read before any object goes: they may belong to an
   // object of this very list.
-  const velmoSet<std::string> named = nameSet(controls);
-  velmoSet<std::string> keep;
+  const velmoHashSet<std::string> named = nameSet(controls);
+  velmoHashSet<std::string> reachedThroughGroups;
   for (uilObject* object : objects) {
-    std::string name = object->getName();
-    if (name == title) {
-      keep.insert(std::move(name));
-    } else if (named.count(name) != 0) {
-      keep.insert(name);
-      if (object->getClassName() == kGroupClass) {
-        if (const velmoStringList* groupControls = object->getControls()) {
-          keep.insert(groupControls->begin(), groupControls->end());
-        }
-      }
+    if (object->getClassName() != kGroupClass || named.count(object->getName()) == 0) {
+      continue;
+    }
+    if (const velmoStringList* groupControls = object->getControls()) {
+      reachedThroughGroups.insert(groupControls->begin(), groupControls->end());
     }
   }
   for (auto position = objects.begin(); position != objects.end();) {
     uilObject* object = *position;
-    if (keep.count(object->getName()) != 0) {
+    std::string name = object->getName();
+    if (name == title || named.count(name) != 0 || reachedThroughGroups.count(name) != 0) {
       ++position;
       continue;
     }
@@ -277,7 +270,7 @@ void pruneObjects(const std::string& title, const velmoStringList& controls,
 }
 
 void pruneHandlers(const velmoStringList& controls, uilObjectList& handlers) {
-  const velmoSet<std::string> named = nameSet(controls);
+  const velmoHashSet<std::string> named = nameSet(controls);
   for (auto position = handlers.begin(); position != handlers.end();) {
     if (named.count((*position)->getName()) != 0) {
       ++position;
@@ -346,13 +339,13 @@ void qualifyValues(const uilHandler& handler, const uilObjectList& objects, uilO
   const std::string prefix = handlerName + "_";
   const std::string idStart = handler.getIdStart();
 
-  velmoSet<std::string> atomIds;
+  velmoHashSet<std::string> atomIds;
   for (const uilObject* object : objects) {
     if (auto atom = dynamic_cast<const uilAtom*>(object)) {
       atomIds.insert(atom->getId());
     }
   }
-  velmoSet<std::string> groupOrders;
+  velmoHashSet<std::string> groupOrders;
   for (const uilObject* copy : copies) {
     if (auto group = dynamic_cast<const uilGroup*>(copy)) {
       groupOrders.insert(group->getEmulationOrder());
@@ -362,7 +355,7 @@ void qualifyValues(const uilHandler& handler, const uilObjectList& objects, uilO
   // Prefixing touches only positions and help texts, which decide nothing
   // here, so the references of all plain values are prefixed in one go
   // after the table is made.
-  velmoSet<std::string> plainNames;
+  nameSearch plainNames;  // views of the keys of values
   for (const auto& [name, text] : values) {
     std::string newName = prefix + name;
     if (atomIds.count(name) != 0 || groupOrders.count(newName) != 0) {
