@@ -17,6 +17,9 @@ class calBaseAllocator : public stlBaseAllocator {
   /// The kind of allocator behind this interface.
   virtual int kind() const = 0;
 
+  int32_t baseValue() const { return baseValue_; }
+  int32_t reserved() const { return reserved_; }
+
  private:
   int32_t baseValue_ = 0;  // set by the constructor; nothing here reads it
   int32_t reserved_ = 0;   // always 0

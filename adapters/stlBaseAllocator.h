@@ -20,6 +20,8 @@ class stlBaseAllocator {
   /// Whether the allocator shares state between threads; these never do.
   virtual bool isShared() const { return false; }
 
+  int32_t hostTag() const { return hostTag_; }
+
  private:
   int32_t hostTag_ = 0;  // copied with the allocator; nothing here reads it
 };

@@ -23,9 +23,12 @@ function(fendro_add_test name)
   target_link_libraries(${name} PRIVATE fendro_core fendro_test_support GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE FENDRO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     FENDRO_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  set(props WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
+  # WORKING_DIRECTORY is a keyword of gtest_discover_tests itself; inside
+  # PROPERTIES it would end the list and drop the ENVIRONMENT after it.
+  set(props "")
   if(T_ENVIRONMENT)
-    list(APPEND props ENVIRONMENT "${T_ENVIRONMENT}")
+    set(props PROPERTIES ENVIRONMENT "${T_ENVIRONMENT}")
   endif()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${props})
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} ${props})
 endfunction()

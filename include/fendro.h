@@ -58,9 +58,45 @@ FENDRO_API int velmo_alloc_query(int which);
 FENDRO_API int velmo_alloc_set(int which, int value);
 
 /** Writes one row of the allocator's listing of requests and releases to
- *  standard output. */
+ *  standard output. The result carries no information (always 0). */
 FENDRO_API int vlalcprinta(const void* address, uint32_t length, int type,
                            const char* identifier);
+
+/** Scans every live block (levels 1 and 2): with insideCheck, reports an
+ *  address that lies inside another live block; with fenceCheck, reports
+ *  damaged tags. Returns the number of problems reported; 0 at level 0. */
+FENDRO_API int velmo_buffer_check(const void* address, int fenceCheck, int insideCheck);
+
+/** Appends the allocation report to the file at path. 0 when done or when
+ *  the allocator is not enabled, 1 when the file cannot be opened. */
+FENDRO_API int velmo_alloc_report(const char* path);
+
+/** Appends the per-identifier usage report (level 2 only) to the file at
+ *  path. 0 when done or when there is nothing to report, 1 when the file
+ *  cannot be opened. */
+FENDRO_API int velmo_alloc_usage_report(const char* path);
+
+/** Sets the memory limit in bytes (0: none). */
+FENDRO_API void velmo_alloc_set_limit(int32_t limit);
+
+/** 0 the current total, 1 the memory limit, 2 the enabled flag, 3 the
+ *  maximum total; 0 for any other index. */
+FENDRO_API int32_t velmo_alloc_value(int index);
+
+/** Changes a small-allocation setting before the allocator starts: 0 the
+ *  threshold (0 to 256), 1 the granularity (8, 16, 24 or 32), 2 the slab
+ *  size (100 to 2048 elements). 0 when taken, 1 when refused. */
+FENDRO_API int velmo_alloc_small_set(int which, int value);
+
+/** Sets the title shown in error reports and in the report (at most 20
+ *  characters are kept). */
+FENDRO_API void velmo_alloc_set_title(const char* title);
+
+/** Grows *array of *count elements of elementSize bytes by more elements,
+ *  through velmo_realloc (velmo_malloc while *array is null). *array and
+ *  *count change only on success. 0 on success, 1 when refused. */
+FENDRO_API int velmo_grow_array(void** array, int32_t* count, uint32_t elementSize,
+                                uint32_t more, const char* identifier, int memoryClass);
 
 #ifdef __cplusplus
 }

@@ -2,7 +2,9 @@
 // rules, then the name itself, then each -I directory in order.
 #include "merge/includePath.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -35,11 +37,15 @@ FILE* openFileOnly(const std::string& path, const char* mode) {
   return file;
 }
 
-FILE* openIncludeFile(const std::string& name, const char* mode, std::string& path) {
+namespace {
+
+// The search itself: tryOpen(candidate) answers whether the candidate opened.
+template <class opener>
+bool searchInclude(const std::string& name, std::string& path, opener tryOpen) {
   // A drive letter ("C:x.uil") is taken as it stands, and never searched for.
   if (name.size() >= 2 && name[1] == ':') {
     path = name;
-    return openFileOnly(path, mode);
+    return tryOpen(path);
   }
   // "lib:forms.uil" names lib/forms.uil; the search starts at the third
   // character so that a drive-like or leading colon stays.
@@ -51,17 +57,50 @@ FILE* openIncludeFile(const std::string& name, const char* mode, std::string& pa
     }
   }
   if (path.empty()) {
-    return nullptr;
+    return false;
   }
-  if (FILE* file = openFileOnly(path, mode)) {
-    return file;
+  if (tryOpen(path)) {
+    return true;
   }
   for (const std::string& directory : directoryList()) {
     std::string candidate = directory + "/" + path;
-    if (FILE* file = openFileOnly(candidate, mode)) {
+    if (tryOpen(candidate)) {
       path = std::move(candidate);
-      return file;
+      return true;
     }
   }
-  return nullptr;
+  return false;
+}
+
+}  // namespace
+
+FILE* openIncludeFile(const std::string& name, const char* mode, std::string& path) {
+  FILE* file = nullptr;
+  searchInclude(name, path, [&](const std::string& candidate) {
+    file = openFileOnly(candidate, mode);
+    return file != nullptr;
+  });
+  return file;
+}
+
+openedFile openIncludeDescriptor(const std::string& name, std::string& path) {
+  openedFile opened;
+  searchInclude(name, path, [&](const std::string& candidate) {
+    if (candidate.empty()) {
+      return false;
+    }
+    int fd = open(candidate.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+      return false;
+    }
+    struct stat info;
+    if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+      close(fd);
+      return false;
+    }
+    opened.descriptor = fd;
+    opened.size = S_ISREG(info.st_mode) ? static_cast<long long>(info.st_size) : 0;
+    return true;
+  });
+  return opened;
 }

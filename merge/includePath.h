@@ -19,4 +19,12 @@ FILE* openIncludeFile(const std::string& name, const char* mode, std::string& pa
 /// fopen that refuses directories (which fopen on this platform opens).
 FILE* openFileOnly(const std::string& path, const char* mode);
 
+/// A file opened for reading by the same rules as openIncludeFile, as a
+/// descriptor with its size at opening; descriptor -1 when nothing opened.
+struct openedFile {
+  int descriptor = -1;
+  long long size = 0;
+};
+openedFile openIncludeDescriptor(const std::string& name, std::string& path);
+
 #endif  // FENDRO_MERGE_INCLUDEPATH_H_

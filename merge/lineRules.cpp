@@ -3,15 +3,6 @@
 
 #include <cstring>
 
-std::size_t nextPieceLength(const char* text, std::size_t size) {
-  std::size_t limit = size < kMaxPieceChars ? size : kMaxPieceChars;
-  const void* lineEnd = std::memchr(text, '\n', limit);
-  if (lineEnd != nullptr) {
-    return static_cast<std::size_t>(static_cast<const char*>(lineEnd) - text) + 1;
-  }
-  return limit;
-}
-
 std::string_view pieceWords::take() {
   std::size_t start = cursor_;
   while (cursor_ < piece_.size() && piece_[cursor_] != ' ') {
@@ -114,6 +105,17 @@ bool isModuleHeaderLine(std::string_view piece) {
 }
 
 std::size_t emptyLiteralPosition(std::string_view piece) {
-  std::size_t at = piece.find("\"\"");
-  return at == std::string_view::npos ? at : at + 1;
+  const char* data = piece.data();
+  const char* end = data + piece.size();
+  for (const char* q = data; q < end;) {
+    q = static_cast<const char*>(std::memchr(q, '"', static_cast<std::size_t>(end - q)));
+    if (q == nullptr || q + 1 >= end) {
+      break;
+    }
+    if (q[1] == '"') {
+      return static_cast<std::size_t>(q - data) + 1;
+    }
+    ++q;
+  }
+  return std::string_view::npos;
 }

@@ -13,12 +13,37 @@
 #include <string>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 /// The longest piece read from a line.
 inline constexpr std::size_t kMaxPieceChars = 139;
 
 /// Length of the next piece of text: up to and including the first line end
 /// within kMaxPieceChars characters, else kMaxPieceChars (or what is left).
-std::size_t nextPieceLength(const char* text, std::size_t size);
+/// Inline and sixteen bytes at a time: lines are short, and this runs once
+/// for every line of every merged file.
+inline std::size_t nextPieceLength(const char* text, std::size_t size) {
+  const std::size_t limit = size < kMaxPieceChars ? size : kMaxPieceChars;
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i lineEnd = _mm_set1_epi8('\n');
+  for (; i + 16 <= limit; i += 16) {
+    __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+    int hits = _mm_movemask_epi8(_mm_cmpeq_epi8(chunk, lineEnd));
+    if (hits != 0) {
+      return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(hits))) + 1;
+    }
+  }
+#endif
+  for (; i < limit; ++i) {
+    if (text[i] == '\n') {
+      return i + 1;
+    }
+  }
+  return limit;
+}
 
 /// Walks the words of one piece.
 class pieceWords {

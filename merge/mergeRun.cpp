@@ -2,6 +2,9 @@
 // shares, and the expansion itself.
 #include "merge/mergeRun.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -20,33 +23,42 @@ void includedNames::add(const std::string& name) {
 
 namespace {
 
-// Reads the whole file into buffer; false on a read error.
-bool readWhole(FILE* file, std::vector<char>& buffer, std::size_t& size) {
+// Reads the whole file into buffer; false on a read error. The size at
+// opening sets the first read, so that a file is read in one system call
+// and one more that finds its end.
+bool readWhole(int fd, long long sizeAtOpening, std::vector<char>& buffer, std::size_t& size) {
   size = 0;
-  if (buffer.size() < 65536) {
-    buffer.resize(65536);
+  std::size_t wanted = static_cast<std::size_t>(sizeAtOpening) + 1;
+  if (buffer.size() < wanted) {
+    buffer.resize(wanted < 65536 ? 65536 : wanted);
   }
   for (;;) {
     if (size == buffer.size()) {
       buffer.resize(buffer.size() * 2);
     }
-    std::size_t got = fread(buffer.data() + size, 1, buffer.size() - size, file);
-    size += got;
-    if (got == 0) {
-      return ferror(file) == 0;
+    ssize_t got = read(fd, buffer.data() + size, buffer.size() - size);
+    if (got < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      return false;
     }
+    if (got == 0) {
+      return true;
+    }
+    size += static_cast<std::size_t>(got);
   }
 }
 
 // Opens and reads one file, failing the run as the merge does.
 std::size_t loadFile(const std::string& name, std::vector<char>& buffer, std::string& path) {
-  FILE* file = openIncludeFile(name, "r", path);
-  if (file == nullptr) {
+  openedFile file = openIncludeDescriptor(name, path);
+  if (file.descriptor < 0) {
     failMerge("\nERROR : file %s not found\n\n", name.c_str());
   }
   std::size_t size = 0;
-  bool complete = readWhole(file, buffer, size);
-  fclose(file);
+  bool complete = readWhole(file.descriptor, file.size, buffer, size);
+  close(file.descriptor);
   if (!complete) {
     failMerge("\nERROR : Unable to read file %s\n\n", name.c_str());
   }
@@ -89,17 +101,82 @@ void mergeRun::mergeFile(const std::string& name) {
   buffers_[depth_] = std::move(buffer);
 }
 
-void mergeRun::copyPieces(std::string_view text) {
-  while (!text.empty()) {
-    std::size_t length = nextPieceLength(text.data(), text.size());
-    handlePiece(text.substr(0, length));
-    text.remove_prefix(length);
+namespace {
+
+// Every keyword rule needs a first word that begins with I, N, E or M, and
+// none fires on a comment; most pieces of a UIL file have neither, and are
+// only copied (after the empty-literal rule). This test keeps them off the
+// word rules.
+bool mayHoldKeyword(std::string_view piece) {
+  if (piece.empty() || piece[0] == '!') {
+    return false;
   }
+  std::size_t i = 0;
+  while (i < piece.size() && piece[i] == ' ') {
+    ++i;
+  }
+  if (i == piece.size()) {
+    return false;
+  }
+  char c = static_cast<char>(piece[i] | 0x20);
+  return c == 'i' || c == 'n' || c == 'e' || c == 'm';
+}
+
+// Finds double quotes standing together inside a piece. The next quote of
+// the file is kept from one piece to the next, so that a file is searched
+// for quotes once rather than piece by piece.
+class quotePairFinder {
+ public:
+  quotePairFinder(const char* begin, const char* end) : next_(begin), end_(end) { advance(begin); }
+
+  bool pairIn(const char* begin, const char* end) {
+    if (next_ < begin) {
+      advance(begin);
+    }
+    while (next_ < end) {
+      if (next_ + 1 < end && next_[1] == '"') {
+        return true;
+      }
+      advance(next_ + 1);
+    }
+    return false;
+  }
+
+ private:
+  void advance(const char* from) {
+    const void* q = std::memchr(from, '"', static_cast<std::size_t>(end_ - from));
+    next_ = q ? static_cast<const char*>(q) : end_;
+  }
+
+  const char* next_;
+  const char* end_;
+};
+
+}  // namespace
+
+void mergeRun::copyPieces(std::string_view text) {
+  const char* const end = text.data() + text.size();
+  quotePairFinder quotes(text.data(), end);
+  // Pieces that no rule changes are written together, in one block.
+  const char* unchanged = text.data();
+  for (const char* p = text.data(); p < end;) {
+    std::size_t length = nextPieceLength(p, static_cast<std::size_t>(end - p));
+    bool plain = !mayHoldKeyword(std::string_view(p, length)) &&
+                 (style_ != includeStyle::uil || !quotes.pairIn(p, p + length));
+    if (!plain) {
+      output_.write(std::string_view(unchanged, static_cast<std::size_t>(p - unchanged)));
+      handlePiece(std::string_view(p, length));
+      unchanged = p + length;
+    }
+    p += length;
+  }
+  output_.write(std::string_view(unchanged, static_cast<std::size_t>(end - unchanged)));
 }
 
 void mergeRun::handlePiece(std::string_view piece) {
+  const bool keywordPossible = mayHoldKeyword(piece);
   if (style_ == includeStyle::uil) {
-    if (handleUilInclude(piece)) {
+    if (keywordPossible && handleUilInclude(piece)) {
       return;
     }
     std::size_t at = emptyLiteralPosition(piece);
@@ -110,14 +187,25 @@ void mergeRun::handlePiece(std::string_view piece) {
       std::memcpy(widened, piece.data(), at);
       widened[at] = ' ';
       std::memcpy(widened + at + 1, piece.data() + at, piece.size() - at);
-      copyPiece(std::string_view(widened, piece.size() + 1));
+      piece = std::string_view(widened, piece.size() + 1);
+      if (mayHoldKeyword(piece)) {
+        copyPiece(piece);
+      } else {
+        output_.write(piece);
+      }
       return;
     }
-  } else if (std::optional<std::string> name = kbvIncludeName(piece)) {
-    mergeFile(*name);
-    return;
+  } else if (keywordPossible) {
+    if (std::optional<std::string> name = kbvIncludeName(piece)) {
+      mergeFile(*name);
+      return;
+    }
   }
-  copyPiece(piece);
+  if (keywordPossible) {
+    copyPiece(piece);
+  } else {
+    output_.write(piece);
+  }
 }
 
 void mergeRun::copyPiece(std::string_view piece) {

@@ -12,11 +12,11 @@ void printGeneratorErrorBanner(const uilException& error, std::ostream& out) {
   // banner cut short still shows every line written so far.
   out << std::endl;
   out << "!" << std::endl;
-  out << "!" << "     " << "Fatal Errors Detected in UIL File !!" << std::endl;
+  out << "!     Fatal Errors Detected in UIL File !!" << std::endl;
   out << "!" << std::endl;
-  out << "!" << "     " << "No Output UIL File is Generated !!" << std::endl;
+  out << "!     No Output UIL File is Generated !!" << std::endl;
   out << "!" << std::endl;
-  out << "!" << " Error Source : " << error.getSource() << std::endl;
-  out << "!" << " Error Message: " << error.getMessage() << " " << error.getDetail() << std::endl;
+  out << "! Error Source : " << error.getSource() << std::endl;
+  out << "! Error Message: " << error.getMessage() << " " << error.getDetail() << std::endl;
   out << "!" << std::endl;
 }

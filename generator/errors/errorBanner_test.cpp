@@ -40,9 +40,8 @@ TEST(uilException, constructorTakesDetailMessageSource) {
   uilTokenError token("d2", "m2", "s2");
   uilObjectError object("d3", "m3", "s3");
   const uilException* errors[] = {&file, &token, &object};
-  const char* texts[][3] = {{"the detail", "the message", "the source"},
-                            {"d2", "m2", "s2"},
-                            {"d3", "m3", "s3"}};
+  const char* texts[][3] = {
+      {"the detail", "the message", "the source"}, {"d2", "m2", "s2"}, {"d3", "m3", "s3"}};
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(texts[i][0], errors[i]->getDetail());

@@ -5,8 +5,7 @@
 #include "generator/reader/sourceLine.h"
 
 bool isSkippedArgumentLine(const std::string& line) {
-  return hasOpenBrace(line) || hasArgumentsWord(line) || isCommentLine(line) ||
-         isBlankLine(line);
+  return hasOpenBrace(line) || hasArgumentsWord(line) || isCommentLine(line) || isBlankLine(line);
 }
 
 std::string lineOrNextLineValue(std::istream& in, const std::string& line) {

@@ -16,7 +16,9 @@ namespace {
 
 using lines = std::vector<std::string>;
 
-lines listOf(const velmoStringList* list) { return lines(list->begin(), list->end()); }
+lines listOf(const velmoStringList* list) {
+  return lines(list->begin(), list->end());
+}
 
 lines restOf(std::istream& in) {
   lines rest;
@@ -77,8 +79,9 @@ TEST(uilHandler, readArgumentsEveryKey) {
 TEST(uilHandler, readArgumentsKeyOrderAndReplacement) {
   // "handler_x" is tested before "handler_reference": a reference line
   // that mentions handler_x is read as x, by assignment.
-  auto handler = readHandler("h", "handler_reference = \"a.uil\";\nhandler_reference = \"b.uil\";\n"
-                                  "handler_title = \"handler_x\" ;\n");
+  auto handler = readHandler("h",
+                             "handler_reference = \"a.uil\";\nhandler_reference = \"b.uil\";\n"
+                             "handler_title = \"handler_x\" ;\n");
   EXPECT_EQ("b.uil", handler->getReference());
   EXPECT_EQ("\"handler_x\"", handler->getX());
   EXPECT_EQ("", handler->getTitle());

@@ -32,7 +32,9 @@ void uilForm::readArguments(std::istream& in) {
   }
 }
 
-void uilForm::readControls(std::istream& in) { readControlNames(in, controls_); }
+void uilForm::readControls(std::istream& in) {
+  readControlNames(in, controls_);
+}
 
 void uilForm::qualifyForHandler(const uilHandler&) {}
 

@@ -17,7 +17,9 @@ namespace {
 
 using lines = std::vector<std::string>;
 
-lines listOf(const velmoStringList* list) { return lines(list->begin(), list->end()); }
+lines listOf(const velmoStringList* list) {
+  return lines(list->begin(), list->end());
+}
 
 lines restOf(std::istream& in) {
   lines rest;

@@ -34,7 +34,9 @@ void uilGroup::readArguments(std::istream& in) {
   }
 }
 
-void uilGroup::readControls(std::istream& in) { readControlNames(in, controls_); }
+void uilGroup::readControls(std::istream& in) {
+  readControlNames(in, controls_);
+}
 
 void uilGroup::qualifyForHandler(const uilHandler& handler) {
   const std::string prefix = handler.getName() + "_";

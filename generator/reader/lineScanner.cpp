@@ -76,11 +76,17 @@ bool beginsWithText(std::string_view line, std::string_view word) {
   return line.starts_with(word);
 }
 
-bool hasArgumentsWord(std::string_view line) { return containsText(line, "arguments"); }
+bool hasArgumentsWord(std::string_view line) {
+  return containsText(line, "arguments");
+}
 
-bool hasSemicolon(std::string_view line) { return containsText(line, ";"); }
+bool hasSemicolon(std::string_view line) {
+  return containsText(line, ";");
+}
 
-bool hasOpenBrace(std::string_view line) { return containsText(line, "{"); }
+bool hasOpenBrace(std::string_view line) {
+  return containsText(line, "{");
+}
 
 bool isAllDigits(std::string_view text) {
   if (text.empty()) {
@@ -102,7 +108,9 @@ bool isCommentLine(std::string_view line) {
   return containsText(line, "!") && beginsWithText(strippedCopy(line), "!");
 }
 
-bool isBlankLine(std::string_view line) { return line.find_first_not_of(" \t") == npos; }
+bool isBlankLine(std::string_view line) {
+  return line.find_first_not_of(" \t") == npos;
+}
 
 bool isIncludeLine(std::string_view line) {
   if (!containsText(line, "include") || !containsText(line, "file")) {
@@ -131,7 +139,9 @@ bool isStringTableStatement(std::string_view line) {
   return beginsWithText(line, "value") && containsText(line, "string_table");
 }
 
-bool isObjectStatement(std::string_view line) { return beginsWithText(line, "object"); }
+bool isObjectStatement(std::string_view line) {
+  return beginsWithText(line, "object");
+}
 
 std::string readObjectName(const std::string& line) {
   return nameBeforeColon(line, std::string_view("object").size());

@@ -43,7 +43,24 @@ processResult runProcess(const std::vector<std::string>& argv, const processOpti
     for (const std::string& entry : options.environment) {
       putenv(strdup(entry.c_str()));
     }
+    // A checker such as valgrind may run every child: its words come first.
+    std::vector<std::string> words;
+    if (const char* wrapper = getenv("FENDRO_LAUNCHER_WRAPPER")) {
+      std::string word;
+      for (const char* c = wrapper;; ++c) {
+        if (*c == ' ' || *c == '\0') {
+          if (!word.empty()) words.push_back(word);
+          word.clear();
+          if (*c == '\0') break;
+        } else {
+          word.push_back(*c);
+        }
+      }
+    }
     std::vector<char*> args;
+    for (std::string& w : words) {
+      args.push_back(w.data());
+    }
     for (const std::string& a : argv) {
       args.push_back(const_cast<char*>(a.c_str()));
     }

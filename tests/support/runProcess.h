@@ -18,7 +18,8 @@ struct processOptions {
   int timeoutSeconds = 60;               ///< the child is killed after this
 };
 
-/// Runs argv[0] (searched on PATH when it holds no "/") with argv.
+/// Runs argv[0] (searched on PATH when it holds no "/") with argv; when
+/// FENDRO_LAUNCHER_WRAPPER is set, its words run first (valgrind ...).
 processResult runProcess(const std::vector<std::string>& argv, const processOptions& options = {});
 
 #endif  // FENDRO_TESTS_SUPPORT_RUNPROCESS_H_

@@ -1,0 +1,268 @@
+// The tracked allocator's shared header: the one process-wide state record,
+// the allocation context, the layout of a tracked block with its tags and
+// fill bytes, and the totals that every allocator file keeps current.
+#ifndef FENDRO_ALLOC_VELMOSTATE_H_
+#define FENDRO_ALLOC_VELMOSTATE_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "alloc/vlaAddrIndex.h"
+
+// ---- Levels and classes ---------------------------------------------------
+
+/// How much the allocator checks and books; chosen once at configuration.
+enum vlaDebugLevel : int32_t {
+  DbgLvl_None = 0,   ///< 8-byte header, totals only
+  DbgLvl_Check = 1,  ///< headers, tags, address table, error reports
+  DbgLvl_Xref = 2,   ///< as Check, plus statistics per identifier
+};
+
+/// The byte total of the allocation context a block is booked to.
+enum vlaMemoryClass : int32_t {
+  Temporary = 0,
+  Permanent = 1,
+  NonStandard = 2,
+};
+
+/// Names of the levels on the banner, indexed by level.
+inline constexpr const char* kLevelNames[3] = {
+    "DbgLvl_None   None", "DbgLvl_Check  Check", "DbgLvl_Xref   Cross Reference"};
+
+// ---- Block layout ---------------------------------------------------------
+//
+// A block at level 0 (user size + 8 bytes of system memory):
+//   | size word | unused word | user area ...... |
+//     0           4             8
+// The size word holds the user size while the block is live and the total
+// size from the start of its release, which is what SysFree reads.
+//
+// A block at levels 1 and 2 (user size + 20 bytes), as the caller never sees it:
+//   | size | class | name handle | lead tag | user area ...... | trail tag |
+//     0      4       8             12         16                16 + size
+// The trail tag lands wherever the user size puts it, so every header and
+// tag field is read and written with memcpy, never through an int pointer.
+// The name handle is 32 bits wide on purpose: a 64-bit pointer would not fit
+// the described 16-byte header, so it holds the number of the allocator's
+// name copy (0 for none), which VlaNameOf turns back into the name.
+//
+// Released arena elements keep a full pointer (the next free element) in
+// their first eight bytes; the name handle and the lead tag survive that, so
+// a second release of a small block can still be recognised.
+
+inline constexpr uint32_t kLevel0Overhead = 8;
+inline constexpr uint32_t kHeaderBytes = 16;
+inline constexpr uint32_t kTrailBytes = 4;
+inline constexpr uint32_t kCheckOverhead = kHeaderBytes + kTrailBytes;
+
+inline constexpr size_t kSizeOffset = 0;
+inline constexpr size_t kClassOffset = 4;
+inline constexpr size_t kHandleOffset = 8;
+inline constexpr size_t kLeadTagOffset = 12;
+
+/// "qarnfree": the first four bytes are the live tag, the last four the
+/// released mark. Tags are compared byte by byte.
+inline constexpr char kTagText[] = "qarnfree";
+inline constexpr const char* kLiveTag = kTagText;
+inline constexpr const char* kReleasedMark = kTagText + 4;
+
+/// User areas below this size are filled on hand-out and on release.
+inline constexpr uint32_t kFillLimit = 100000;
+inline constexpr unsigned char kNewFill = 0xFE;
+inline constexpr unsigned char kReleasedFill = 0x7F;
+
+// ---- Booked figures -------------------------------------------------------
+//
+// The allocator's own tables are booked (tableBytes, listing rows) with the
+// figures of 32-bit entries: 4 bytes per address entry, 40 per identifier
+// record, 24 per arena record. On this platform the entries are wider (a
+// pointer per address, a pointer and a handle per record), and the address
+// table keeps an index beside it; none of that extra storage is booked, so
+// every figure a host or a report sees stays the same on every platform.
+
+inline constexpr int kAddrBuckets = 64;
+inline constexpr uint32_t kAddrGrowEntries = 120;
+inline constexpr uint32_t kAddrEntryBytes = 4;
+inline constexpr int kIdBuckets = 31;
+inline constexpr uint32_t kIdGrowRecords = 20;
+inline constexpr uint32_t kIdRecordBytes = 40;
+inline constexpr uint32_t kPoolChunkBytes = 4096;
+inline constexpr uint32_t kNameChars = 32;
+inline constexpr uint32_t kArenaRecordBytes = 24;
+inline constexpr int kMaxArenas = 256 / 8;
+
+// ---- Records ----------------------------------------------------------------
+
+/// Settings and byte totals shared by the whole allocator. The first five
+/// fields are also reached by number (VlaContextField): the memory class
+/// picks one of the first three.
+struct vlaContext {
+  int32_t temporaryBytes = 0;     ///< user bytes of live Temporary blocks
+  int32_t permanentBytes = 0;     ///< user bytes of live Permanent blocks
+  int32_t nonStandardBytes = 0;   ///< user bytes of live NonStandard blocks
+  int32_t bufferHeaderBytes = 0;  ///< 20 per live block at levels 1 and 2
+  int32_t tableBytes = 0;         ///< address table, identifier table, string pool
+  int32_t smallThreshold = 64;    ///< largest request served by an arena; 0: no arenas
+  int32_t granularity = 16;       ///< width of each arena's size range
+  int32_t slabElements = 500;     ///< elements obtained at once for an empty arena
+  char title[21] = {};            ///< shown in error reports and the report title
+};
+
+/// Usage and errors of one identifier (level 2). Ten words as booked; the
+/// handle is this platform's addition (see the block layout).
+struct vlaIdRecord {
+  const char* name;      ///< the pool copy; null in the NULL record
+  uint32_t handle;       ///< number of the name copy, stored in block headers
+  int32_t calls[4];      ///< velmo_malloc, velmo_calloc, velmo_realloc, velmo_free
+  int32_t bytes[3];      ///< user bytes held per memory class (may go negative)
+  int32_t overwrites;    ///< overwrite errors found on its blocks
+  int32_t invalidFrees;  ///< invalid-free errors on its blocks
+};
+
+/// One bucket of the identifier table: records in ascending name order.
+struct vlaIdBucket {
+  vlaIdRecord* records = nullptr;
+  uint32_t capacity = 0;
+  uint32_t count = 0;
+};
+
+/// One bucket of the address table. `capacity` is the booked capacity,
+/// which grows by 120 entries; `reserved` is what is really obtained, which
+/// grows by doubling, so that a large bucket is not copied every 120 entries.
+struct vlaAddrBucket {
+  uintptr_t* entries = nullptr;  ///< header addresses; 0 for a slot freed by a removal
+  uint32_t capacity = 0;         ///< booked entries
+  uint32_t inUse = 0;            ///< entries written so far (never lowered)
+  uint32_t reserved = 0;         ///< entries obtained
+  vlaSlotSet freeSlots;          ///< slots below inUse that hold 0
+};
+
+/// One arena of equal-sized elements (six words as booked).
+struct vlaArena {
+  int32_t elementSize;
+  int32_t provided;        ///< slabElements for every slab obtained
+  int32_t allocations;     ///< elements handed out
+  int32_t releases;        ///< elements given back
+  int32_t bytesRequested;  ///< sum of the request sizes served
+  void* freeHead;          ///< first free element; each holds the next in its first word
+};
+
+/// A slab's address range, so that released arena elements can be told apart
+/// from memory the allocator no longer owns.
+struct vlaSlab {
+  uintptr_t start;
+  uintptr_t end;
+};
+
+/// The whole process-wide state of the allocator. All values start at 0
+/// unless noted; everything runs on one thread.
+struct vlaState {
+  int32_t started = 0;       ///< set by the first configuration and by every entry point
+  int32_t busy = 0;          ///< 1 while an entry point runs
+  int32_t hostValue = 0;     ///< kept for a host by velmo_alloc_set; nothing else reads it
+  int32_t enabled = 0;       ///< 1 after configuration; while 0 the C library serves directly
+  int32_t debugLevel = 0;    ///< 0, 1 or 2
+  int32_t minimumLevel = 0;  ///< first argument of the configuring velmo_alloc_init
+  int32_t verbose = 0;       ///< the banner is written; once set it stays set
+  int32_t printFlag = 0;     ///< every entry-point call writes a listing row
+  int32_t fenceCheck = 0;    ///< the scans also check every block's tags
+  int32_t insideCheck = 0;   ///< the scan runs on every registration and removal
+  int32_t secondNumber = 0;  ///< from the configuration value, a multiple of 8; banner only
+  int32_t thirdNumber = 0;   ///< from the configuration value, a multiple of 4; banner only
+
+  int32_t currentTotal = 0;        ///< bytes held now (see VlaUpdateTotals)
+  int32_t maximumTotal = 0;        ///< highest current total; never lowered
+  int32_t memoryLimit = 0;         ///< 0: none; else the current total may not pass it
+  int32_t nullSystemRequests = 0;  ///< requests that system memory refused
+
+  int32_t mallocCalls = 0;   ///< velmo_malloc calls at levels 1 and 2
+  int32_t callocCalls = 0;   ///< velmo_calloc calls at levels 1 and 2
+  int32_t reallocCalls = 0;  ///< velmo_realloc and velmo_osrealloc calls at levels 1 and 2
+  int32_t freeCalls = 0;     ///< velmo_free calls at levels 1 and 2
+
+  int32_t overwriteCount = 0;    ///< damaged tags found on release
+  int32_t invalidFreeCount = 0;  ///< released, foreign or unregistered pointers given back
+  int32_t initCount = 0;         ///< velmo_alloc_init calls made while verbose
+  uint32_t lastRequestSize = 0;  ///< the latest request, overhead included
+  uint32_t lastReleasedSize = 0; ///< the latest released block, overhead included; 0 on failure
+  FILE* errorStream = nullptr;   ///< where error reports go; none until configured
+  int32_t warningSwitch = -1;    ///< QARN_Y_NOMEMORY is set (1) or not (0); -1 until read
+  uint32_t rowCount = 0;         ///< listing rows written
+
+  vlaContext context;
+
+  // Address table (levels 1 and 2).
+  int32_t tableFenceCheck = 0;   ///< copy of the fence-check flag for the table operations
+  int32_t tableInsideCheck = 0;  ///< copy of the inside-check flag for the table operations
+  vlaAddrBucket addrBuckets[kAddrBuckets];
+  uint32_t cursorBucket = 0;     ///< VlaNextAddr's position
+  uint32_t cursorSlot = 0;
+  vlaAddrIndex addrIndex;        ///< header address -> slot and user size
+
+  // Identifier table and string pool (level 2).
+  vlaIdBucket idBuckets[kIdBuckets];
+  vlaIdRecord nullRecord = {};   ///< books every null identifier
+  char* poolCursor = nullptr;
+  char* poolEnd = nullptr;
+  const char** names = nullptr;  ///< name copies by handle - 1
+  uint32_t nameCount = 0;
+  uint32_t nameCapacity = 0;
+
+  // Arenas (every level).
+  vlaArena* arenas = nullptr;
+  int32_t arenaCount = 0;
+  uint32_t arenaLimit = 0;       ///< requests up to this go to an arena; 0 when there are none
+  uint8_t arenaOf[257] = {};     ///< arena number by request size, instead of a division
+  vlaSlab* slabs = nullptr;      ///< sorted by address
+  uint32_t slabCount = 0;
+  uint32_t slabCapacity = 0;
+
+  // The C library beneath the allocator. Tests replace these to simulate a
+  // refusal of system memory; nothing else changes them.
+  void* (*runtimeMalloc)(size_t) = &std::malloc;
+  void* (*runtimeRealloc)(void*, size_t) = &std::realloc;
+};
+
+extern vlaState vla;
+
+// ---- Small helpers ----------------------------------------------------------
+
+/// Adds with 32-bit wrap-around: the counters and totals are 32-bit values
+/// that a long run may carry past their range.
+inline int32_t vlaWrap(int64_t value) { return static_cast<int32_t>(static_cast<uint32_t>(value)); }
+inline void vlaBump(int32_t& value, int64_t by = 1) { value = vlaWrap(int64_t{value} + by); }
+
+/// The memory class a block is booked to; an out-of-range class books as
+/// NonStandard, so that it can never index past the three totals.
+inline int32_t vlaClassOf(int memoryClass) {
+  return static_cast<unsigned>(memoryClass) <= NonStandard ? memoryClass : NonStandard;
+}
+
+/// Field 0 to 4 of the allocation context.
+int32_t& VlaContextField(vlaContext& context, int field);
+
+/// Recomputes the current total from the first five context fields and
+/// raises the maximum total when it is passed (levels 1 and 2).
+inline void VlaUpdateTotals();
+
+inline void VlaUpdateTotals() {
+  const vlaContext& c = vla.context;
+  vla.currentTotal = vlaWrap(int64_t{c.temporaryBytes} + c.permanentBytes + c.nonStandardBytes +
+                             c.bufferHeaderBytes + c.tableBytes);
+  if (vla.currentTotal > vla.maximumTotal) {
+    vla.maximumTotal = vla.currentTotal;
+  }
+}
+
+inline uint32_t vlaRead32(const void* at) {
+  uint32_t v;
+  std::memcpy(&v, at, sizeof v);
+  return v;
+}
+inline void vlaWrite32(void* at, uint32_t v) { std::memcpy(at, &v, sizeof v); }
+inline bool vlaTagIs(const void* at, const char* tag) { return std::memcmp(at, tag, 4) == 0; }
+
+#endif  // FENDRO_ALLOC_VELMOSTATE_H_

@@ -1,0 +1,311 @@
+// Tracked blocks at levels 1 and 2: forming, checking and releasing them, and
+// the table of live header addresses with its walk and its scan.
+#include <cstring>
+
+#include "alloc/vlaRoutines.h"
+
+namespace {
+
+char* headerOf(const void* user) { return static_cast<char*>(const_cast<void*>(user)) - kHeaderBytes; }
+uintptr_t addressOf(const void* at) { return reinterpret_cast<uintptr_t>(at); }
+
+vlaAddrBucket& bucketOf(uintptr_t header) {
+  return vla.addrBuckets[(((header & 0xFFFFF) >> 11) & 0x3F) ^ (header & 0x3F)];
+}
+
+// The record that errors on a block are counted in at level 2.
+vlaIdRecord* recordOfHandle(uint32_t handle) { return VlaFindIdStat(VlaNameOf(handle)); }
+
+void countOverwrite(uint32_t handle) {
+  if (vla.debugLevel == DbgLvl_Xref) {
+    if (vlaIdRecord* record = recordOfHandle(handle)) {
+      vlaBump(record->overwrites);
+    }
+  }
+  vlaBump(vla.overwriteCount);
+}
+
+void countInvalidFree(uint32_t handle) {
+  if (vla.debugLevel == DbgLvl_Xref) {
+    if (vlaIdRecord* record = recordOfHandle(handle)) {
+      vlaBump(record->invalidFrees);
+    }
+  }
+  vlaBump(vla.invalidFreeCount);
+}
+
+void reportTableSpace() { VlaReportError(kErrTableSpace, nullptr, kRtnAddAddr, nullptr); }
+
+}  // namespace
+
+// Clears a registered header's slot, given its index entry.
+static void removeEntry(uintptr_t header, vlaAddrEntry* entry);
+
+vlaBlockState VlaClassifyBlock(const void* user, vlaHeaderView* view, vlaAddrEntry** found) {
+  const char* header = headerOf(user);
+  vlaAddrEntry* entry = VlaIndexFind(vla.addrIndex, addressOf(header));
+  if (found) {
+    *found = entry;
+  }
+  if (!entry) {
+    // A pointer the table does not know is read only when its header lies in
+    // an arena slab, which the allocator never gives back: there a released
+    // element still carries its name handle and released mark. Memory that
+    // went back to the C library is never read again, so a second release of
+    // a block above the threshold reads as an invalid pointer.
+    if (addressOf(user) >= kHeaderBytes && VlaInSlab(addressOf(header), kHeaderBytes) &&
+        vlaTagIs(header + kLeadTagOffset, kReleasedMark)) {
+      view->handle = vlaRead32(header + kHandleOffset);
+      return vlaBlockState::released;
+    }
+    return vlaBlockState::unknown;
+  }
+  view->userSize = vlaRead32(header + kSizeOffset);
+  view->memoryClass = static_cast<int32_t>(vlaRead32(header + kClassOffset));
+  view->handle = vlaRead32(header + kHandleOffset);
+  if (vlaTagIs(header + kLeadTagOffset, kReleasedMark)) {
+    return vlaBlockState::released;
+  }
+  // A size word or class that is not the one registered is damage in front
+  // of the user area too; trusting it would read and fill past the block.
+  if (!vlaTagIs(header + kLeadTagOffset, kLiveTag) || view->userSize != entry->userSize ||
+      static_cast<uint32_t>(view->memoryClass) > NonStandard) {
+    return vlaBlockState::damaged;
+  }
+  return vlaBlockState::live;
+}
+
+void* VlaAllocCheckedBlock(uint32_t size, int memoryClass, int* errorCode) {
+  if (size == 0) {
+    *errorCode = kErrZeroLength;
+    return nullptr;
+  }
+  if (size > UINT32_MAX - kCheckOverhead) {
+    vla.lastRequestSize = UINT32_MAX;
+    VlaSystemRefused(UINT32_MAX);
+    return nullptr;
+  }
+  const uint32_t request = size + kCheckOverhead;
+  vla.lastRequestSize = request;
+  char* header = static_cast<char*>(VlaSystemRequest(request));
+  if (!header) {
+    return nullptr;
+  }
+  VlaAddAddr(addressOf(header), size);
+  const int32_t cls = vlaClassOf(memoryClass);
+  vlaBump(VlaContextField(vla.context, cls), size);
+  vlaBump(vla.context.bufferHeaderBytes, kCheckOverhead);
+  VlaUpdateTotals();
+  vlaWrite32(header + kClassOffset, static_cast<uint32_t>(cls));
+  vlaWrite32(header + kSizeOffset, size);
+  vlaWrite32(header + kHandleOffset, 0);
+  std::memcpy(header + kLeadTagOffset, kLiveTag, 4);
+  char* user = header + kHeaderBytes;
+  if (size < kFillLimit) {
+    std::memset(user, kNewFill, size);
+  }
+  std::memcpy(user + size, kLiveTag, 4);
+  return user;
+}
+
+int VlaFreeCheckedBlock(void* user) {
+  char* header = headerOf(user);
+  vla.lastReleasedSize = 0;
+  vlaHeaderView view;
+  vlaAddrEntry* entry = nullptr;
+  switch (VlaClassifyBlock(user, &view, &entry)) {
+    case vlaBlockState::released:
+      countInvalidFree(view.handle);
+      return kErrAlreadyFreed;
+    case vlaBlockState::unknown:
+      vlaBump(vla.invalidFreeCount);
+      return kErrInvalidPointer;
+    case vlaBlockState::damaged:
+      countOverwrite(view.handle);
+      return kErrOverwriteBefore;
+    case vlaBlockState::live:
+      break;
+  }
+  int result = 0;
+  if (!vlaTagIs(static_cast<char*>(user) + view.userSize, kLiveTag)) {
+    countOverwrite(view.handle);
+    result = kErrOverwriteBeyond;
+  }
+  std::memcpy(header + kLeadTagOffset, kReleasedMark, 4);
+  if (view.userSize < kFillLimit) {
+    std::memset(user, kReleasedFill, view.userSize);
+  }
+  vlaBump(VlaContextField(vla.context, view.memoryClass), -int64_t{view.userSize});
+  vlaBump(vla.context.bufferHeaderBytes, -int64_t{kCheckOverhead});
+  VlaUpdateTotals();
+  const uint32_t total = view.userSize + kCheckOverhead;
+  vlaWrite32(header + kSizeOffset, total);
+  vla.lastReleasedSize = total;
+  // The index is unchanged since the classification found the entry, so the
+  // removal goes through it instead of a second lookup.
+  SysFree(header);
+  removeEntry(addressOf(header), entry);
+  return result;
+}
+
+void VlaAddAddr(uintptr_t header, uint32_t userSize) {
+  if (vla.tableInsideCheck) {
+    velmo_buffer_check(reinterpret_cast<void*>(header), vla.tableFenceCheck, vla.tableInsideCheck);
+  }
+  // The index makes room first, so that a refusal leaves the table as it was.
+  if (!VlaIndexReserve(vla.addrIndex)) {
+    reportTableSpace();
+    return;
+  }
+  vlaAddrBucket& bucket = bucketOf(header);
+  const int64_t freed = VlaSlotsFirst(bucket.freeSlots);
+  if (freed >= 0) {
+    const auto slot = static_cast<uint32_t>(freed);
+    bucket.entries[slot] = header;
+    VlaSlotsUnmark(bucket.freeSlots, slot);
+    VlaIndexInsert(vla.addrIndex, header, slot, userSize);
+    return;
+  }
+  if (!bucket.entries) {
+    if (!VlaSlotsGrow(bucket.freeSlots, kAddrGrowEntries)) {
+      reportTableSpace();
+      return;
+    }
+    auto* entries = static_cast<uintptr_t*>(vla.runtimeMalloc(sizeof(uintptr_t) * kAddrGrowEntries));
+    if (!entries) {
+      reportTableSpace();
+      return;
+    }
+    if (vla.printFlag) {
+      vlalcprinta(entries, kAddrGrowEntries * kAddrEntryBytes, 5, "___VlaAddAddr");
+    }
+    bucket.entries = entries;
+    bucket.capacity = bucket.reserved = kAddrGrowEntries;
+    vlaBump(vla.context.tableBytes, kAddrGrowEntries * kAddrEntryBytes);
+    VlaUpdateTotals();
+  } else if (bucket.inUse == bucket.capacity) {
+    if (vla.printFlag) {
+      vlalcprinta(bucket.entries, bucket.capacity * kAddrEntryBytes, 6, "___VlaAddAddr");
+    }
+    const uint32_t capacity = bucket.capacity + kAddrGrowEntries;
+    if (capacity > bucket.reserved) {
+      // Obtained by doubling, booked by 120: a bucket of many entries is not
+      // copied on every growth, while every figure stays the booked one.
+      const uint32_t reserved = bucket.reserved * 2 > capacity ? bucket.reserved * 2 : capacity;
+      if (!VlaSlotsGrow(bucket.freeSlots, reserved)) {
+        reportTableSpace();
+        return;
+      }
+      auto* entries =
+          static_cast<uintptr_t*>(vla.runtimeRealloc(bucket.entries, sizeof(uintptr_t) * reserved));
+      if (!entries) {
+        reportTableSpace();
+        return;
+      }
+      bucket.entries = entries;
+      bucket.reserved = reserved;
+    }
+    bucket.capacity = capacity;
+    if (vla.printFlag) {
+      vlalcprinta(bucket.entries, capacity * kAddrEntryBytes, 5, "___VlaAddAddr");
+    }
+    vlaBump(vla.context.tableBytes, kAddrGrowEntries * kAddrEntryBytes);
+    VlaUpdateTotals();
+  }
+  bucket.entries[bucket.inUse] = header;
+  VlaIndexInsert(vla.addrIndex, header, bucket.inUse, userSize);
+  ++bucket.inUse;
+}
+
+void VlaRemoveAddr(uintptr_t header) {
+  vlaAddrEntry* entry = VlaIndexFind(vla.addrIndex, header);
+  if (!entry) {
+    VlaReportError(kErrInternal, nullptr, kRtnRemoveAddr, nullptr);
+    return;
+  }
+  removeEntry(header, entry);
+}
+
+static void removeEntry(uintptr_t header, vlaAddrEntry* entry) {
+  const uint32_t slot = entry->slot;
+  VlaIndexEraseEntry(vla.addrIndex, entry);
+  vlaAddrBucket& bucket = bucketOf(header);
+  bucket.entries[slot] = 0;
+  VlaSlotsMark(bucket.freeSlots, slot);
+  if (vla.tableInsideCheck) {
+    velmo_buffer_check(reinterpret_cast<void*>(header), vla.tableFenceCheck, vla.tableInsideCheck);
+  }
+}
+
+uintptr_t* VlaFindAddr(uintptr_t header) {
+  const vlaAddrEntry* entry = VlaIndexFind(vla.addrIndex, header);
+  return entry ? &bucketOf(header).entries[entry->slot] : nullptr;
+}
+
+uintptr_t VlaNextAddr(int next) {
+  if (next == 0) {
+    vla.cursorBucket = 0;
+    vla.cursorSlot = 0;
+    return 0;
+  }
+  while (vla.cursorBucket < kAddrBuckets) {
+    const vlaAddrBucket& bucket = vla.addrBuckets[vla.cursorBucket];
+    while (vla.cursorSlot < bucket.inUse) {
+      const uintptr_t entry = bucket.entries[vla.cursorSlot++];
+      if (entry != 0) {
+        return entry;
+      }
+    }
+    ++vla.cursorBucket;
+    vla.cursorSlot = 0;
+  }
+  return 0;
+}
+
+int velmo_buffer_check(const void* address, int fenceCheck, int insideCheck) {
+  if (vla.debugLevel == DbgLvl_None || (!fenceCheck && !insideCheck)) {
+    return 0;
+  }
+  int problems = 0;
+  const uintptr_t at = addressOf(address);
+  VlaNextAddr(0);
+  for (uintptr_t h = VlaNextAddr(1); h != 0; h = VlaNextAddr(1)) {
+    const char* header = reinterpret_cast<const char*>(h);
+    const uint32_t size = VlaIndexFind(vla.addrIndex, h)->userSize;
+    if (address && insideCheck && size > static_cast<uint32_t>(vla.context.smallThreshold) &&
+        at > h && at < h + size + kCheckOverhead) {
+      VlaReportError(kErrInsideBuffer, nullptr, kRtnAddAddr, address);
+      ++problems;
+    }
+    if (fenceCheck) {
+      if (vlaTagIs(header + kLeadTagOffset, kLiveTag)) {
+        if (!vlaTagIs(header + kHeaderBytes + size, kLiveTag)) {
+          VlaReportError(kErrOverwriteBeyond, VlaNameOf(vlaRead32(header + kHandleOffset)),
+                         kRtnBufferCheck, header + kHeaderBytes);
+          ++problems;
+        }
+      } else {
+        VlaReportError(kErrOverwriteBefore, nullptr, kRtnBufferCheck, header + kHeaderBytes);
+        ++problems;
+      }
+    }
+  }
+  return problems;
+}
+
+void VlaInitTables(int debugLevel, FILE* stream, int fenceCheck, int insideCheck) {
+  vla.errorStream = stream;
+  vla.tableFenceCheck = fenceCheck;
+  vla.tableInsideCheck = insideCheck;
+  if (debugLevel != DbgLvl_None) {
+    for (vlaAddrBucket& bucket : vla.addrBuckets) {
+      bucket.entries = nullptr;
+      bucket.capacity = bucket.inUse = bucket.reserved = 0;
+    }
+  }
+  if (debugLevel == DbgLvl_Xref) {
+    for (vlaIdBucket& bucket : vla.idBuckets) {
+      bucket = vlaIdBucket{};
+    }
+  }
+}

@@ -1,0 +1,206 @@
+// Statistics per identifier (level 2): the sorted identifier table, the pool
+// of name copies, and the allocator's error report with its two text tables.
+#include <cstring>
+
+#include "alloc/vlaRoutines.h"
+
+namespace {
+
+constexpr const char* kErrorMessages[] = {
+    "Unspecified Allocation Error.",
+    "Attempt to allocate a zero length buffer.",
+    "Attempt to reallocate an already freed buffer.",
+    "Memory Overwrite before the beginning of the buffer.",
+    "Memory Overwrite beyond the length of the buffer.",
+    "Buffer size not changed.",
+    "Attempt to free an already freed buffer.",
+    "Unable to open report file.",
+    "Internal Error",
+    "Attempt to free an invalid pointer.",
+    "Insufficient memory for table space.",
+    "Attempt to reallocate an invalid pointer.",
+};
+
+constexpr const char* kRoutineNames[] = {
+    "velmo_malloc",  "velmo_calloc", "velmo_realloc",   "velmo_free",
+    "velmo_alloc_report", "VlaAddAddr", "VlaRemoveAddr", "VlaAccumIdStats",
+    "add_idstat",    "velmo_buffer_check", "VlaInitU2",
+};
+
+uint32_t nameLength(const char* identifier) {
+  return static_cast<uint32_t>(strnlen(identifier, kNameChars));
+}
+
+// Names are compared byte-wise unsigned, over at most 32 characters, so that
+// identifiers agreeing in their first 32 characters share one record.
+int compareNames(const char* a, const char* b) { return std::strncmp(a, b, kNameChars); }
+
+bool growNames() {
+  if (vla.nameCount < vla.nameCapacity) {
+    return true;
+  }
+  uint32_t capacity = vla.nameCapacity ? vla.nameCapacity * 2 : 64;
+  auto* grown =
+      static_cast<const char**>(vla.runtimeRealloc(vla.names, sizeof(const char*) * capacity));
+  if (!grown) {
+    return false;
+  }
+  vla.names = grown;
+  vla.nameCapacity = capacity;
+  return true;
+}
+
+}  // namespace
+
+uint32_t VlaIdHash(const char* identifier) {
+  const uint32_t length = nameLength(identifier);
+  uint32_t h = 0;
+  for (uint32_t i = 0; i < (length + 1) / 2; ++i) {
+    // Characters enter as signed bytes, as the hash was always taken.
+    const auto first = static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(identifier[i])));
+    const auto last =
+        static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(identifier[length - 1 - i])));
+    h = (h * 27 + first) * 27 + last;
+  }
+  return h;
+}
+
+const char* VlaNameOf(uint32_t handle) {
+  if (handle == 0 || handle > vla.nameCount) {
+    return nullptr;
+  }
+  return vla.names[handle - 1];
+}
+
+vlaIdRecord* VlaFindIdStat(const char* identifier) {
+  if (!identifier) {
+    return &vla.nullRecord;
+  }
+  vlaIdBucket& bucket = vla.idBuckets[VlaIdHash(identifier) % kIdBuckets];
+  vlaIdRecord* low = bucket.records;
+  vlaIdRecord* high = bucket.records + bucket.count;
+  while (low < high) {
+    vlaIdRecord* middle = low + (high - low) / 2;
+    const int order = compareNames(identifier, middle->name);
+    if (order < 0) {
+      high = middle;
+    } else if (order > 0) {
+      low = middle + 1;
+    } else {
+      return middle;
+    }
+  }
+  return nullptr;
+}
+
+vlaIdRecord* add_idstat(const char* identifier) {
+  const uint32_t length = nameLength(identifier);
+  if (!growNames()) {
+    VlaReportError(kErrTableSpace, nullptr, kRtnAddIdStat, nullptr);
+    return nullptr;
+  }
+  if (length + 1 >= static_cast<uint32_t>(vla.poolEnd - vla.poolCursor)) {
+    char* chunk = static_cast<char*>(vla.runtimeMalloc(kPoolChunkBytes));
+    if (!chunk) {
+      VlaReportError(kErrTableSpace, nullptr, kRtnAddIdStat, nullptr);
+      return nullptr;
+    }
+    if (vla.printFlag) {
+      vlalcprinta(chunk, kPoolChunkBytes, 5, "___add_idstat");
+    }
+    chunk[0] = '\0';
+    vla.poolCursor = chunk;
+    vla.poolEnd = chunk + kPoolChunkBytes;
+    vlaBump(vla.context.tableBytes, kPoolChunkBytes);
+    VlaUpdateTotals();
+  }
+  char* name = vla.poolCursor;
+  std::memcpy(name, identifier, length);
+  name[length] = '\0';
+  vla.poolCursor += length + 1;
+  *vla.poolCursor = '\0';
+  vla.names[vla.nameCount++] = name;
+  const uint32_t handle = vla.nameCount;
+
+  vlaIdBucket& bucket = vla.idBuckets[VlaIdHash(identifier) % kIdBuckets];
+  if (!bucket.records) {
+    auto* records = static_cast<vlaIdRecord*>(vla.runtimeMalloc(sizeof(vlaIdRecord) * kIdGrowRecords));
+    if (!records) {
+      VlaReportError(kErrTableSpace, nullptr, kRtnAddIdStat, nullptr);
+      return nullptr;
+    }
+    if (vla.printFlag) {
+      vlalcprinta(records, kIdGrowRecords * kIdRecordBytes, 5, "___add_idstat");
+    }
+    bucket.records = records;
+    bucket.capacity = kIdGrowRecords;
+    vlaBump(vla.context.tableBytes, kIdGrowRecords * kIdRecordBytes);
+    VlaUpdateTotals();
+  }
+  if (bucket.count == bucket.capacity) {
+    if (vla.printFlag) {
+      vlalcprinta(bucket.records, bucket.capacity * kIdRecordBytes, 6, "___add_idstat");
+    }
+    const uint32_t capacity = bucket.capacity + kIdGrowRecords;
+    auto* records = static_cast<vlaIdRecord*>(
+        vla.runtimeRealloc(bucket.records, sizeof(vlaIdRecord) * capacity));
+    if (!records) {
+      VlaReportError(kErrTableSpace, nullptr, kRtnAddIdStat, nullptr);
+      return nullptr;
+    }
+    bucket.records = records;
+    bucket.capacity = capacity;
+    if (vla.printFlag) {
+      vlalcprinta(records, capacity * kIdRecordBytes, 5, "___add_idstat");
+    }
+    vlaBump(vla.context.tableBytes, kIdGrowRecords * kIdRecordBytes);
+    VlaUpdateTotals();
+  }
+  uint32_t at = bucket.count;
+  while (at > 0 && std::strcmp(bucket.records[at - 1].name, name) > 0) {
+    bucket.records[at] = bucket.records[at - 1];
+    --at;
+  }
+  bucket.records[at] = vlaIdRecord{};
+  bucket.records[at].name = name;
+  bucket.records[at].handle = handle;
+  ++bucket.count;
+  return &bucket.records[at];
+}
+
+uint32_t VlaAccumIdStats(int operation, int32_t bytes, const char* identifier, int memoryClass) {
+  vlaIdRecord* record = VlaFindIdStat(identifier);
+  if (!record) {
+    if (operation == 3) {
+      VlaReportError(kErrInternal, identifier, kRtnAccumIdStats, nullptr);
+      return 0;
+    }
+    record = add_idstat(identifier);
+    if (!record) {
+      return 0;
+    }
+  }
+  vlaBump(record->bytes[vlaClassOf(memoryClass)], bytes);
+  vlaBump(record->calls[operation & 3]);
+  return record->handle;
+}
+
+void VlaReportError(int code, const char* identifier, int routine, const void* address) {
+  FILE* out = vla.errorStream;
+  if (!out) {
+    return;
+  }
+  const char* message = code >= 0 && code <= kErrReallocInvalid ? kErrorMessages[code] : kErrorMessages[0];
+  const char* routineName =
+      routine >= 0 && routine <= kRtnInitU2 ? kRoutineNames[routine] : kRoutineNames[0];
+  std::fprintf(out, "\n\n\n*** VELMO Memory Allocation Error:      %s", vla.context.title);
+  std::fprintf(out, "\n***     %s", message);
+  std::fprintf(out, "\n***     In Routine: %s", routineName);
+  if (identifier && code != kErrOverwriteBefore && code != kErrInvalidPointer) {
+    std::fprintf(out, "\n***     Identifier: %s", identifier);
+  }
+  if (address) {
+    std::fprintf(out, "\n***     Address:    %p", address);
+  }
+  std::fprintf(out, "\n\n\n");
+}

@@ -1,0 +1,240 @@
+// The routines that the allocator's files call in one another, and the few
+// hot paths (arena hand-out and give-back, the level-0 block) kept inline so
+// that a small request costs a handful of instructions.
+#ifndef FENDRO_ALLOC_VLAROUTINES_H_
+#define FENDRO_ALLOC_VLAROUTINES_H_
+
+#include <cstdint>
+#include <cstdio>
+
+#include "alloc/velmoState.h"
+#include "fendro.h"
+
+// ---- Error reports (vlaIdStats.cpp) ----------------------------------------
+
+/// Error codes, indexing the message table.
+enum vlaErrorCode : int {
+  kErrUnspecified = 0,
+  kErrZeroLength = 1,
+  kErrReallocFreed = 2,
+  kErrOverwriteBefore = 3,
+  kErrOverwriteBeyond = 4,
+  kErrInsideBuffer = 5,
+  kErrAlreadyFreed = 6,
+  kErrReportFile = 7,
+  kErrInternal = 8,
+  kErrInvalidPointer = 9,
+  kErrTableSpace = 10,
+  kErrReallocInvalid = 11,
+};
+
+/// Routine numbers, indexing the routine table.
+enum vlaRoutine : int {
+  kRtnMalloc = 0,
+  kRtnCalloc = 1,
+  kRtnRealloc = 2,
+  kRtnFree = 3,
+  kRtnReport = 4,
+  kRtnAddAddr = 5,
+  kRtnRemoveAddr = 6,
+  kRtnAccumIdStats = 7,
+  kRtnAddIdStat = 8,
+  kRtnBufferCheck = 9,
+  kRtnInitU2 = 10,
+};
+
+/// Writes one error report to the error stream (nothing before configuration).
+void VlaReportError(int code, const char* identifier, int routine, const void* address);
+
+// ---- Identifier statistics (vlaIdStats.cpp) --------------------------------
+
+/// The identifier hash over at most its first 32 characters; the bucket is
+/// the hash modulo 31.
+uint32_t VlaIdHash(const char* identifier);
+/// The record of an identifier, the NULL record for null, or null when the
+/// identifier has none yet.
+vlaIdRecord* VlaFindIdStat(const char* identifier);
+/// Books one call of operation (0 malloc, 1 calloc, 2 realloc, 3 free) and a
+/// byte change; returns the handle of the record's name copy (0 for the NULL
+/// record and on failure).
+uint32_t VlaAccumIdStats(int operation, int32_t bytes, const char* identifier, int memoryClass);
+/// Adds a record for a new identifier; null when memory was refused.
+vlaIdRecord* add_idstat(const char* identifier);
+/// The name copy of a handle; null for 0 or a handle that names nothing.
+const char* VlaNameOf(uint32_t handle);
+
+// ---- Control and listing (velmoControl.cpp) ---------------------------------
+
+/// True when the header of this user pointer is registered and its lead tag
+/// is live; then *userSize is the header's size word. Reads nothing in front
+/// of a pointer that is not registered.
+bool VlaLiveUserSize(const void* address, uint32_t* userSize);
+
+// ---- System memory and limits (vlaSystem.cpp) -------------------------------
+
+/// The value of an environment variable; null for a null or empty name.
+const char* VlaGetEnv(const char* name);
+/// The limit check before a request: true to go on, false when refused.
+bool VlaLimitAllows(uint32_t request);
+/// Handles a request that system memory refused.
+void VlaSystemRefused(uint32_t request);
+
+// ---- Arenas (vlaArena.cpp) ----------------------------------------------------
+
+/// Creates the arenas from the context's settings; called once at configuration.
+void VlaInitU2(vlaContext& context);
+/// Fills an empty arena with a new slab; its first element, or null.
+void* VlaRefillArena(vlaArena& arena);
+/// True when [address, address + bytes) lies inside one slab.
+bool VlaInSlab(uintptr_t address, uint32_t bytes);
+/// Writes the small-allocation summary table (nothing when no arena was used).
+void VlaWriteArenaSummary(FILE* file);
+
+/// A block of request bytes: from an arena up to the threshold, else from the
+/// C library. Null when refused.
+inline void* SysMalloc(uint32_t request) {
+  if (request > vla.arenaLimit) {
+    return vla.runtimeMalloc(request);
+  }
+  vlaArena& arena = vla.arenas[vla.arenaOf[request]];
+  void* element = arena.freeHead;
+  if (__builtin_expect(element == nullptr, 0)) {
+    element = VlaRefillArena(arena);
+    if (!element) {
+      return nullptr;
+    }
+  }
+  arena.freeHead = *static_cast<void**>(element);
+  vlaBump(arena.allocations);
+  vlaBump(arena.bytesRequested, request);
+  return element;
+}
+
+/// Gives back a block whose first word holds its total size.
+inline void SysFree(void* block) {
+  uint32_t total = vlaRead32(block);
+  if (total > vla.arenaLimit) {
+    std::free(block);
+    return;
+  }
+  vlaArena& arena = vla.arenas[vla.arenaOf[total]];
+  *static_cast<void**>(block) = arena.freeHead;
+  arena.freeHead = block;
+  vlaBump(arena.releases);
+}
+
+/// The limit check, the system request and the refusal handling as one step.
+inline void* VlaSystemRequest(uint32_t request) {
+  if (__builtin_expect(vla.memoryLimit != 0 || vla.warningSwitch < 0, 0)) {
+    if (!VlaLimitAllows(request)) {
+      return nullptr;
+    }
+  }
+  void* block = SysMalloc(request);
+  if (__builtin_expect(block == nullptr, 0)) {
+    VlaSystemRefused(request);
+  }
+  return block;
+}
+
+// ---- Blocks and the address table (vlaBlock.cpp) ----------------------------
+
+/// How a pointer given back stands, found without reading memory the
+/// allocator does not own.
+enum class vlaBlockState {
+  live,      ///< registered, header intact
+  released,  ///< reads as released (registered with the released mark, or a freed arena element)
+  unknown,   ///< not registered, and not readable as released
+  damaged,   ///< registered, header damaged in front of the user area
+};
+
+/// What could be read of a block's header.
+struct vlaHeaderView {
+  uint32_t userSize = 0;
+  int32_t memoryClass = 0;
+  uint32_t handle = 0;
+};
+
+/// Classifies a user pointer at levels 1 and 2, reading its header only when
+/// it is registered or lies in an arena slab.
+vlaBlockState VlaClassifyBlock(const void* user, vlaHeaderView* view,
+                               vlaAddrEntry** found = nullptr);
+
+/// A new block's user area, or null (error code 1 for a zero size at levels 1
+/// and 2; no code for a refusal).
+void* VlaAllocCheckedBlock(uint32_t size, int memoryClass, int* errorCode);
+/// 0 released, 3 lead tag damaged (kept), 4 trail tag damaged (released),
+/// 6 already released, 9 not a block of this allocator.
+int VlaFreeCheckedBlock(void* user);
+
+inline void* VlaAllocBlock(uint32_t size, int memoryClass, int* errorCode) {
+  if (vla.debugLevel != DbgLvl_None) {
+    return VlaAllocCheckedBlock(size, memoryClass, errorCode);
+  }
+  if (size == 0) {
+    return nullptr;
+  }
+  // A size so large that the overhead would wrap the 32-bit request is one
+  // that system memory could not serve.
+  if (__builtin_expect(size > UINT32_MAX - kLevel0Overhead, 0)) {
+    vla.lastRequestSize = UINT32_MAX;
+    VlaSystemRefused(UINT32_MAX);
+    return nullptr;
+  }
+  uint32_t request = size + kLevel0Overhead;
+  vla.lastRequestSize = request;
+  void* block = VlaSystemRequest(request);
+  if (!block) {
+    return nullptr;
+  }
+  vlaBump(vla.currentTotal, request);
+  if (vla.currentTotal > vla.maximumTotal) {
+    vla.maximumTotal = vla.currentTotal;
+  }
+  vlaWrite32(block, size);
+  return static_cast<char*>(block) + kLevel0Overhead;
+}
+
+inline int VlaFreeBlock(void* user) {
+  if (vla.debugLevel != DbgLvl_None) {
+    return VlaFreeCheckedBlock(user);
+  }
+  // Level 0 keeps no table and no tags: like the C library's free, it takes
+  // the pointer as one of its own.
+  void* block = static_cast<char*>(user) - kLevel0Overhead;
+  uint32_t total = vlaRead32(block) + kLevel0Overhead;
+  vlaWrite32(block, total);
+  vla.lastReleasedSize = total;
+  vlaBump(vla.currentTotal, -int64_t{total});
+  SysFree(block);
+  return 0;
+}
+
+/// Registers a header; userSize is kept beside the entry.
+void VlaAddAddr(uintptr_t header, uint32_t userSize);
+/// Removes a header (error 8 when it is missing).
+void VlaRemoveAddr(uintptr_t header);
+/// The table entry holding the header, or null.
+uintptr_t* VlaFindAddr(uintptr_t header);
+/// 0 resets the walk and gives 0; 1 gives the next registered header, 0 at the end.
+uintptr_t VlaNextAddr(int next);
+/// Called once at configuration.
+void VlaInitTables(int debugLevel, FILE* stream, int fenceCheck, int insideCheck);
+
+// ---- Configuration (velmoAlloc.cpp) --------------------------------------------
+
+/// What a VELMO_MEMORY_DEBUG_LEVEL value selects.
+struct vlaDebugSetting {
+  int32_t level = 0;
+  bool hasNumbers = false;  ///< the value had a remainder to read
+  int32_t printFlag = 0;
+  int32_t fenceCheck = 0;
+  int32_t insideCheck = 0;
+  int32_t secondNumber = 0;  ///< already rounded up to a multiple of 8
+  int32_t thirdNumber = 0;   ///< already rounded up to a multiple of 4
+};
+
+/// Reads a configuration value (not null).
+vlaDebugSetting VlaParseDebugLevel(const char* value);
+
+#endif  // FENDRO_ALLOC_VLAROUTINES_H_

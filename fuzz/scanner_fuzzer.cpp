@@ -1,0 +1,71 @@
+// Fuzzes the generator's token scanner: the input, read as source lines
+// through the line reader, goes line by line through every test and every
+// value-cutting operation. Token errors are the expected way to refuse a
+// line; anything else (a crash, a sanitizer report, another exception) is a
+// finding.
+#include <cstdint>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+#include "adapters/velmoContainers.h"
+#include "generator/errors/uilException.h"
+#include "generator/reader/lineScanner.h"
+#include "generator/reader/sourceLine.h"
+
+namespace {
+
+template <class operation>
+void cut(operation op) {
+  try {
+    op();
+  } catch (const uilException&) {
+    // a refused line
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size > 1 << 14) {
+    return 0;
+  }
+  std::string text(reinterpret_cast<const char*>(data), size);
+  std::istringstream in(text);
+  std::string line;
+  while (readSourceLine(in, line)) {
+    if (line.size() > kMaxLineChars) {
+      abort();
+    }
+    std::string copy = line;
+    stripBlanks(copy);
+    if (strippedCopy(line) != copy) {
+      abort();
+    }
+    (void)isCommentLine(line);
+    (void)isBlankLine(line);
+    (void)isIncludeLine(line);
+    (void)isPassedOverLine(line);
+    (void)isValueStatement(line);
+    (void)isStringTableStatement(line);
+    (void)isObjectStatement(line);
+    (void)isAllDigits(line);
+    cut([&] { readObjectName(line); });
+    cut([&] { readObjectClass(line); });
+    cut([&] { readValueName(line); });
+    cut([&] { readColonValue(line); });
+    cut([&] { readColonValueHead(line); });
+    cut([&] { readValueBeforeSemicolon(line); });
+    cut([&] { readAssignedValue(line); });
+    cut([&] { readQuotedText(line); });
+    cut([&] { readUserDefinedName(line); });
+    // The readers that go on to later lines take them from the same input.
+    cut([&] { readValueText(in, line); });
+    cut([&] {
+      velmoStringList lines;
+      readStringTable(in, line, lines);
+    });
+    cut([&] { readNextLineValue(in); });
+  }
+  return 0;
+}

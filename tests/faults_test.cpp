@@ -1,0 +1,111 @@
+// The launcher under faults and hostile input: every failure is one clear
+// message on standard error and status 255, never a crash or the success
+// report; what was merged before stays in the output.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "tests/support/runProcess.h"
+#include "tests/support/tempTree.h"
+
+namespace {
+
+class faultsTest : public testing::Test {
+ protected:
+  processResult merge(std::vector<std::string> args) {
+    args.insert(args.begin(), FENDRO_LAUNCHER);
+    processOptions options;
+    options.directory = tree_.path();
+    return runProcess(args, options);
+  }
+
+  void expectFailure(const processResult& r, const std::string& message) {
+    EXPECT_EQ(255, r.status);
+    EXPECT_EQ(message, r.err);
+    EXPECT_EQ(std::string::npos, r.out.find("the results are in"));
+  }
+
+  tempTree tree_;
+};
+
+TEST_F(faultsTest, includeNameThatIsADirectoryIsNotFound) {
+  tree_.write("sub/x.uil", "value x : 1;\n");
+  tree_.write("main.uil", "value a : 1;\ninclude file 'sub';\n");
+  processResult r = merge({"main.uil", "out.uil"});
+  expectFailure(r, "\nERROR : file sub not found\n\n");
+  EXPECT_EQ("value a : 1;\n!UIL_F_BEG 'sub'\n", tree_.read("out.uil"));
+}
+
+TEST_F(faultsTest, includeThatCannotBeRead) {
+  if (geteuid() == 0) {
+    // Permissions do not stop root; this file opens and then fails to read.
+    tree_.write("main.uil", "include file '/proc/self/mem';\n");
+    expectFailure(merge({"main.uil", "out.uil"}), "\nERROR : Unable to read file /proc/self/mem\n\n");
+  } else {
+    tree_.write("locked.uil", "value l : 1;\n");
+    chmod(tree_.at("locked.uil").c_str(), 0);
+    tree_.write("main.uil", "include file 'locked.uil';\n");
+    expectFailure(merge({"main.uil", "out.uil"}), "\nERROR : file locked.uil not found\n\n");
+  }
+}
+
+TEST_F(faultsTest, veryLongNamesAndPaths) {
+  // No buffer limits a name given on the command line.
+  std::string longName(10000, 'n');
+  expectFailure(merge({longName, "out.uil", "1"}), "\nERROR : file " + longName + " not found\n\n");
+  // In a statement the name ends with the piece, at 139 characters.
+  tree_.write("main.uil", "include file '" + longName + "';\n");
+  processResult r = merge({"main.uil", "out.uil"});
+  EXPECT_TRUE(r.err == "\nERROR : file " + std::string(125, 'n') + " not found\n\n") << r.err.size();
+  // a long -I directory that exists, and a long path through it
+  std::string deep;
+  for (int i = 0; i < 15; ++i) {
+    deep += std::string(200, 'd') + "/";
+  }
+  tree_.write(deep + "x.uil", "value deep : 1;\n");
+  tree_.write("main.uil", "include file 'x.uil';\n");
+  r = merge({"-I" + tree_.at(deep), "main.uil", "out.uil"});
+  EXPECT_EQ(0, r.status) << r.err;
+  EXPECT_EQ("!UIL_F_BEG 'x.uil'\nvalue deep : 1;\n!UIL_F_END\n!UIL_F_END\nend module;\n",
+            tree_.read("out.uil"));
+}
+
+TEST_F(faultsTest, namesWithDotsSlashesColonsAndHighBytes) {
+  tree_.write("lib/a.uil", "value a : 1;\n");
+  tree_.write("lib/\xc3\xa9t\xc3\xa9.uil", "value e : 1;\n");
+  tree_.write("top/main.uil",
+              "include file '../lib/a.uil';\n"
+              "include file '" + tree_.at("lib/a.uil") + "';\n"
+              "include file '..:lib:a.uil';\n"
+              "include file '../lib/\xc3\xa9t\xc3\xa9.uil';\n"
+              "include file 'ctl\x01.uil';\n");
+  processOptions options;
+  options.directory = tree_.at("top");
+  processResult r = runProcess({FENDRO_LAUNCHER, "main.uil", "out.uil"}, options);
+  // "..:lib:a.uil" becomes "../lib:a.uil": only the first colon from the
+  // third character on is a separator
+  EXPECT_EQ(255, r.status);
+  EXPECT_EQ("\nERROR : file ..:lib:a.uil not found\n\n", r.err);
+  EXPECT_EQ("!UIL_F_BEG '../lib/a.uil'\nvalue a : 1;\n!UIL_F_END\n!UIL_F_BEG '" +
+                tree_.at("lib/a.uil") + "'\nvalue a : 1;\n!UIL_F_END\n!UIL_F_BEG '..:lib:a.uil'\n",
+            tree_.read("top/out.uil"));
+}
+
+TEST_F(faultsTest, controlCharactersAndHighBytesInKbvNames) {
+  // Trailing control characters leave a word; bytes above 127 stay.
+  tree_.write("x\xe9.kbv", "value x : 1;\n");
+  tree_.write("main.kbv", "INCLUDE x\xe9.kbv\x01\x02\r\n");
+  processResult r = merge({"main.kbv", "out.kbv"});
+  EXPECT_EQ(0, r.status) << r.err;
+  EXPECT_EQ("value x : 1;\n", tree_.read("out.kbv"));
+}
+
+TEST_F(faultsTest, outputThatIsADirectory) {
+  tree_.write("main.uil", "value a : 1;\n");
+  tree_.write("outdir/keep", "");
+  expectFailure(merge({"main.uil", "outdir"}), "\nERROR : Unable to open output file outdir\n\n");
+}
+
+}  // namespace
