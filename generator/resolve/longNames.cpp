@@ -149,7 +149,11 @@ void shortenValueNames(velmoTextMap& values, uilObjectList& objects, nameRegistr
   // Names are made in ascending order of the old names, as the restarting
   // walk takes them; the references only follow, so they are renamed after.
   // A new name is never long, so the walk may go on past any it inserts.
+  // The new entries wait in a list until the walk ends and then go in with
+  // one merge, in the order made: the first entry of a name wins, as each
+  // insertion in turn would have it. Meanwhile the registry sees them.
   renameTable renames;
+  velmoList<std::pair<std::string, std::string>> made;
   for (auto entry = values.begin(); entry != values.end();) {
     if (!isLong(entry->first)) {
       ++entry;
@@ -159,10 +163,22 @@ void shortenValueNames(velmoTextMap& values, uilObjectList& objects, nameRegistr
     std::string text = std::move(entry->second);
     registry.valueErased(entry->first);
     entry = values.erase(entry);
-    std::string newName = registry.uniqueName(shortenName(oldName));
-    auto inserted = values.emplace(newName, std::move(text));
-    registry.valueInserted(inserted.first->first);
-    renames.add(oldName, newName);
+    made.emplace_back(registry.uniqueName(shortenName(oldName)), std::move(text));
+    registry.valueInserted(made.back().first);
+    renames.add(oldName, made.back().first);
+  }
+  made.sort([](const auto& a, const auto& b) { return a.first < b.first; });  // stable
+  auto position = values.begin();
+  for (auto& [name, text] : made) {
+    while (position != values.end() && position->first < name) {
+      ++position;
+    }
+    if (position == values.end() || position->first != name) {
+      position = values.emplace_hint(position, name, std::move(text));
+    }
+    // The registry held a view of the waiting entry; it goes with the list.
+    registry.valueErased(name);
+    registry.valueInserted(position->first);
   }
   if (renames.newNames.empty()) {
     return;

@@ -42,10 +42,13 @@ const uilHandler* findHandler(const handlerIndex& index, const std::string& name
   return found == index.end() ? nullptr : found->second;
 }
 
-velmoHashSet<std::string> nameSet(const velmoStringList& names) {
-  velmoHashSet<std::string> set;
+// Views of the names of a list that outlives the set.
+velmoHashSet<std::string_view> nameSet(const velmoStringList& names) {
+  velmoHashSet<std::string_view> set;
   set.reserve(names.size());
-  set.insert(names.begin(), names.end());
+  for (const std::string& name : names) {
+    set.insert(name);
+  }
   return set;
 }
 
@@ -238,14 +241,17 @@ void pruneObjects(const std::string& title, const velmoStringList& controls,
   // in the controls, or is in the controls of a group the controls name.
   // The controls are read before any object goes: they may belong to an
   // object of this very list.
-  const velmoHashSet<std::string> named = nameSet(controls);
-  velmoHashSet<std::string> reachedThroughGroups;
+  const velmoHashSet<std::string_view> named = nameSet(controls);
+  // Views of the controls of groups that stay, so they outlive the walk.
+  velmoHashSet<std::string_view> reachedThroughGroups;
   for (uilObject* object : objects) {
     if (object->getClassName() != kGroupClass || named.count(object->getName()) == 0) {
       continue;
     }
     if (const velmoStringList* groupControls = object->getControls()) {
-      reachedThroughGroups.insert(groupControls->begin(), groupControls->end());
+      for (const std::string& control : *groupControls) {
+        reachedThroughGroups.insert(control);
+      }
     }
   }
   for (auto position = objects.begin(); position != objects.end();) {
@@ -270,7 +276,7 @@ void pruneObjects(const std::string& title, const velmoStringList& controls,
 }
 
 void pruneHandlers(const velmoStringList& controls, uilObjectList& handlers) {
-  const velmoHashSet<std::string> named = nameSet(controls);
+  const velmoHashSet<std::string_view> named = nameSet(controls);
   for (auto position = handlers.begin(); position != handlers.end();) {
     if (named.count((*position)->getName()) != 0) {
       ++position;
