@@ -24,7 +24,9 @@ constexpr std::size_t kPieceChars = 139;
 constexpr std::string_view kHandlerClass = "QarnFormHandler";
 constexpr const char* kTemporaryPrefix = "fendrotmp";
 
-bool pieceHoldsHandler(std::string_view piece) { return piece.find(kHandlerClass) != piece.npos; }
+bool pieceHoldsHandler(std::string_view piece) {
+  return piece.find(kHandlerClass) != piece.npos;
+}
 
 // Makes and closes an empty file of a unique name in the directory; the
 // name, or empty when the directory cannot take one.

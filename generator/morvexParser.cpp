@@ -7,18 +7,26 @@
 #include "generator/resolve/referenceResolver.h"
 #include "generator/writer/uilSerializer.h"
 
-void morvexParser::readSourceTree() { readFileTree(sourceName_, root_, ""); }
+void morvexParser::readSourceTree() {
+  readFileTree(sourceName_, root_, "");
+}
 
 bool morvexParser::hasHandlers() const {
   return root_ != nullptr && root_->getFile() != nullptr &&
          !root_->getFile()->getHandlers().empty();
 }
 
-void morvexParser::resolveObjects() { ::resolveObjects(root_); }
+void morvexParser::resolveObjects() {
+  ::resolveObjects(root_);
+}
 
-void morvexParser::resolveHandlers() { ::resolveHandlers(root_); }
+void morvexParser::resolveHandlers() {
+  ::resolveHandlers(root_);
+}
 
-void morvexParser::shortenLongNames() { ::shortenLongNames(*root_->getFile()); }
+void morvexParser::shortenLongNames() {
+  ::shortenLongNames(*root_->getFile());
+}
 
 void morvexParser::sortIncludeLines() {
   // std::string compares byte-wise, a prefix before the longer text.

@@ -154,8 +154,8 @@ void writeChain(const tempTree& tree, int count) {
   for (int i = 0; i < count; ++i) {
     std::string name = "f" + std::to_string(i) + ".uil";
     if (i + 1 < count) {
-      tree.write(name, sourceWithHandlers({{"h" + std::to_string(i),
-                                            "f" + std::to_string(i + 1) + ".uil"}}));
+      tree.write(name, sourceWithHandlers(
+                           {{"h" + std::to_string(i), "f" + std::to_string(i + 1) + ".uil"}}));
     } else {
       tree.write(name, "value last : 1;\n");
     }

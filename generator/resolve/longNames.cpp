@@ -19,7 +19,9 @@ constexpr std::size_t kHalfName = kMaxNameLength / 2;
 constexpr const char* kFormClass = "QarnForm";
 constexpr const char* kGroupClass = "QarnGroup";
 
-bool isLong(const std::string& name) { return name.size() > kMaxNameLength; }
+bool isLong(const std::string& name) {
+  return name.size() > kMaxNameLength;
+}
 
 bool hasControlList(const uilObject& object) {
   std::string className = object.getClassName();
@@ -43,7 +45,9 @@ void replaceFirst(std::string& text, const std::string& oldName, const std::stri
   }
 }
 
-bool anyStart(std::string_view, std::size_t) { return true; }
+bool anyStart(std::string_view, std::size_t) {
+  return true;
+}
 
 // The new name of each renamed value, and a search over the old names (views
 // of the table's keys).

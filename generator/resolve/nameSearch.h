@@ -77,7 +77,7 @@ class nameSearch {
 
  private:
   velmoHashSet<std::string_view> names_;
-  velmoSet<std::size_t> lengths_;  // ascending
+  velmoSet<std::size_t> lengths_;                 // ascending
   mutable velmoHashSet<std::string_view> heads_;  // made by the first search
 };
 

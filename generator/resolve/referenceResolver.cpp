@@ -79,8 +79,7 @@ bool isReferenceStart(std::string_view text, std::size_t position) {
 // Only names that occur at a start position (0, or behind "+", "-", "*") can
 // change the text, so instead of trying every name, each round takes the
 // smallest such name behind the last one applied.
-void prefixReferencesInText(std::string& text, const nameSearch& names,
-                            const std::string& prefix) {
+void prefixReferencesInText(std::string& text, const nameSearch& names, const std::string& prefix) {
   if (names.empty()) {
     return;
   }
@@ -185,7 +184,9 @@ void mergeSubtree(uilNode* node, const handlerIndex* parentHandlers) {
 
 // ---- First pass -------------------------------------------------------------------
 
-void resolveObjects(uilNode* root) { pruneNode(root); }
+void resolveObjects(uilNode* root) {
+  pruneNode(root);
+}
 
 void pruneNode(uilNode* node) {
   uilNodeList* children = node->getChildren();
@@ -233,8 +234,8 @@ uilObject* findTitleObject(const std::string& title, const uilObjectList& object
   return nullptr;
 }
 
-void pruneObjects(const std::string& title, const velmoStringList& controls,
-                  uilObjectList& objects, velmoTextMap& values) {
+void pruneObjects(const std::string& title, const velmoStringList& controls, uilObjectList& objects,
+                  velmoTextMap& values) {
   // The keep list holds the title, the names in the controls that some
   // object bears, and the controls of the groups so named. An object stays
   // when its name is in it, which comes down to: its name is the title, is
@@ -289,7 +290,9 @@ void pruneHandlers(const velmoStringList& controls, uilObjectList& handlers) {
 
 // ---- Second pass --------------------------------------------------------------------
 
-void resolveHandlers(uilNode* root) { mergeNode(root); }
+void resolveHandlers(uilNode* root) {
+  mergeNode(root);
+}
 
 void mergeNode(uilNode* node) {
   if (uilNode* parent = node->getParent(); parent != nullptr && parent->getFile() != nullptr) {
@@ -365,7 +368,8 @@ void qualifyValues(const uilHandler& handler, const uilObjectList& objects, uilO
   for (const auto& [name, text] : values) {
     std::string newName = prefix + name;
     if (atomIds.count(name) != 0 || groupOrders.count(newName) != 0) {
-      std::string shifted = isAllDigits(text) ? shiftedIdentifier(text, idStart) : text + "+" + idStart;
+      std::string shifted =
+          isAllDigits(text) ? shiftedIdentifier(text, idStart) : text + "+" + idStart;
       newValues.emplace(std::move(newName), std::move(shifted));
     } else {
       newValues.emplace(std::move(newName), text);

@@ -33,8 +33,8 @@ uilObject* findTitleObject(const std::string& title, const uilObjectList& object
 /// Deletes the objects that are neither the title nor named by the controls
 /// (nor, one level deep, by the controls of a group the controls name). A
 /// deleted atom with a symbolic identifier takes that value with it.
-void pruneObjects(const std::string& title, const velmoStringList& controls,
-                  uilObjectList& objects, velmoTextMap& values);
+void pruneObjects(const std::string& title, const velmoStringList& controls, uilObjectList& objects,
+                  velmoTextMap& values);
 
 /// Deletes the handlers that the controls do not name.
 void pruneHandlers(const velmoStringList& controls, uilObjectList& handlers);
@@ -64,8 +64,7 @@ void qualifyCopies(const uilHandler& handler, uilObjectList& copies);
 /// Puts a new group named after the handler, holding the form's controls, in
 /// place of the form at position, and deletes the form. Returns the position
 /// of the group.
-uilObjectList::iterator replaceFormByGroup(uilObjectList& copies,
-                                           uilObjectList::iterator position,
+uilObjectList::iterator replaceFormByGroup(uilObjectList& copies, uilObjectList::iterator position,
                                            const uilHandler& handler);
 
 /// Fills newValues with the handler file's values under their qualified

@@ -111,8 +111,8 @@ TEST(pruneHandlerFile, aTitleWithoutControlsIsNotFound) {
   for (const titleCase& c : cases) {
     SCOPED_TRACE(c.what);
     uilFile top;
-    const uilHandler& h = firstHandler(
-        top, handler("h1", std::string("handler_title = \"") + c.title + "\";\n"));
+    const uilHandler& h =
+        firstHandler(top, handler("h1", std::string("handler_title = \"") + c.title + "\";\n"));
     uilFile file;
     readText(file, form("f1", {"a1"}) + atom("a1", ""));
     try {
@@ -129,14 +129,16 @@ TEST(pruneHandlerFile, aTitleWithoutControlsIsNotFound) {
 
 TEST(qualifyCopies, aGroupTitleIsRenamedNotReplaced) {
   uilFile top;
-  const uilHandler& h1 = firstHandler(
-      top, handler("h1", "handler_title = \"g\";\nhandler_mnemonic = M;\n"
-                         "handler_emulation_style = 2;\nhandler_emulation_order = 5;\n"
-                         "handler_emulation_menu_name = Menu;\n"));
+  const uilHandler& h1 =
+      firstHandler(top, handler("h1",
+                                "handler_title = \"g\";\nhandler_mnemonic = M;\n"
+                                "handler_emulation_style = 2;\nhandler_emulation_order = 5;\n"
+                                "handler_emulation_menu_name = Menu;\n"));
   uilFile file;
-  readText(file, "object g : QarnGroup\n{\narguments\n{\ngroup_mnemonic = X;\n"
-                 "group_emulation_order = 9;\ngroup_extra = 1;\n}\ncontrols\n{\n"
-                 "user_defined a;\n}\n};\n");
+  readText(file,
+           "object g : QarnGroup\n{\narguments\n{\ngroup_mnemonic = X;\n"
+           "group_emulation_order = 9;\ngroup_extra = 1;\n}\ncontrols\n{\n"
+           "user_defined a;\n}\n};\n");
   uilObjectList copies;
   copies.push_back(file.getObjects().front()->clone());
   qualifyCopies(h1, copies);
@@ -156,8 +158,9 @@ TEST(qualifyCopies, aTitleFormBecomesAnEmptyGroupWithItsControls) {
   uilFile top;
   const uilHandler& h1 = firstHandler(top, handler("h1", "handler_title = \"f\";\n"));
   uilFile file;
-  readText(file, "object f : QarnForm\n{\narguments\n{\nform_x = 1;\nform_title = T;\n}\n"
-                 "controls\n{\nuser_defined a;\nuser_defined b;\n}\n};\n");
+  readText(file,
+           "object f : QarnForm\n{\narguments\n{\nform_x = 1;\nform_title = T;\n}\n"
+           "controls\n{\nuser_defined a;\nuser_defined b;\n}\n};\n");
   uilObjectList copies;
   copies.push_back(file.getObjects().front()->clone());
   qualifyCopies(h1, copies);
@@ -266,8 +269,8 @@ TEST(qualifyValues, identifiersAndPlainValues) {
   for (const valueCase& c : cases) {
     SCOPED_TRACE(c.what);
     uilFile top;
-    const uilHandler& h1 = firstHandler(
-        top, handler("h1", std::string("handler_id_start = ") + c.idStart + ";\n"));
+    const uilHandler& h1 =
+        firstHandler(top, handler("h1", std::string("handler_id_start = ") + c.idStart + ";\n"));
     uilFile file;
     readText(file, atom("a", c.identifier ? "atom_id = k_id;\n" : "atom_id = other;\n"));
     velmoTextMap values{{"k_id", c.text}};

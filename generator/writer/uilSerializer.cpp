@@ -10,7 +10,9 @@ namespace {
 constexpr const char* kIndent8 = "        ";
 constexpr const char* kIndent12 = "            ";
 
-void writeLine(std::ostream& out, const std::string& text) { out << text << std::endl; }
+void writeLine(std::ostream& out, const std::string& text) {
+  out << text << std::endl;
+}
 
 void writeLine(std::ostream& out, const char* indent, const std::string& text) {
   out << indent << text << std::endl;
