@@ -59,7 +59,7 @@ DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" >/dev/null
 trap 'DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq fendro >/dev/null; rm -rf "$work"' EXIT
 mkdir "$work/empty"
 (cd "$work/empty" && cp -r /usr/share/doc/fendro/examples/app . &&
-  cd app && fendro -Ishared main.uil merged.uil >/dev/null && uil -o demo.uid merged.uil)
+  cd app && fendro -Ishared -Iforms main.uil merged.uil >/dev/null && uil -o demo.uid merged.uil)
 MANWIDTH=80 man fendro >/dev/null
 pkg-config --exists fendro
 cmake -S "$host" -B "$work/host-deb" -G Ninja >/dev/null
