@@ -77,17 +77,28 @@ bool isFormHandlerSource(FILE* file) {
 }
 
 bool isFormHandlerText(const char* data, size_t size) {
-  std::string_view text(data, size);
-  while (!text.empty()) {
-    std::size_t length = std::min(text.size(), kPieceChars);
-    std::size_t lineEnd = text.substr(0, length).find('\n');
-    if (lineEnd != std::string_view::npos) {
-      length = lineEnd + 1;
+  // The whole text is searched at once; a hit counts when it lies inside one
+  // piece, that is when no piece boundary of its line falls inside it. A
+  // line's pieces start every kPieceChars characters from the line's start.
+  const char* const end = data + size;
+  const char* lineStart = data;  // of the last hit; hits only move forward
+  for (const char* at = data; at < end;) {
+    const void* hit = memmem(at, static_cast<std::size_t>(end - at), kHandlerClass.data(),
+                             kHandlerClass.size());
+    if (hit == nullptr) {
+      return false;
     }
-    if (pieceHoldsHandler(text.substr(0, length))) {
+    const char* word = static_cast<const char*>(hit);
+    const void* lineEnd = memrchr(lineStart, '\n', static_cast<std::size_t>(word - lineStart));
+    if (lineEnd != nullptr) {
+      lineStart = static_cast<const char*>(lineEnd) + 1;
+    }
+    std::size_t first = static_cast<std::size_t>(word - lineStart);
+    std::size_t last = first + kHandlerClass.size() - 1;
+    if (first / kPieceChars == last / kPieceChars) {
       return true;
     }
-    text.remove_prefix(length);
+    at = word + 1;
   }
   return false;
 }

@@ -261,6 +261,11 @@ std::vector<mentionCase> mentionCases() {
       {"split by the piece boundary", line138 + "QarnFormHandler\n", false},
       {"inside the second piece", std::string(139, 'x') + "QarnFormHandler\n", true},
       {"after a NUL byte", std::string("a\0b QarnFormHandler\n", 20), true},
+      {"split, then whole in the third piece",
+       line138 + "QarnFormHandler" + std::string(130, 'y') + "QarnFormHandler\n", true},
+      {"split, then whole on the next line", line138 + "QarnFormHandler\nQarnFormHandler\n", true},
+      {"split on two lines", line138 + "QarnFormHandler\n" + line138 + "QarnFormHandler", false},
+      {"a line of 139 then a new piece", std::string(139, 'x') + "\nQarnFormHandler", true},
   };
 }
 
