@@ -13,6 +13,7 @@
 // Set FENDRO_UPDATE_GOLDEN=1 to write what the runs produce into the cases
 // (then read the diff before committing it).
 #include "generator/formHandlerPipeline.h"
+#include "merge/mergeFailure.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -110,8 +111,12 @@ TEST_P(generatorCase, generatesExactly) {
   std::string temporaryName;
   bool generated = false;
   if (fs::exists(folder / "stderr")) {
-    EXPECT_EXIT(runFormHandlerGenerator("main.uil", temporaryName, generated),
-                testing::ExitedWithCode(255), testing::StrEq(readWholeFile(folder / "stderr")));
+    // The run ends as the tool ends it: runMerge turns mergeAbort into -1.
+    EXPECT_EXIT(
+        try {
+          runFormHandlerGenerator("main.uil", temporaryName, generated);
+        } catch (const mergeAbort&) { std::exit(-1); },
+        testing::ExitedWithCode(255), testing::StrEq(readWholeFile(folder / "stderr")));
     EXPECT_THAT(temporaryFilesIn(tree.path()), testing::IsEmpty());
     return;
   }

@@ -18,6 +18,7 @@
 #include "generator/reader/lineScanner.h"
 #include "generator/reader/uilFile.h"
 #include "merge/includePath.h"
+#include "merge/mergeFailure.h"
 
 namespace {
 
@@ -141,9 +142,8 @@ std::string resolveSourcePath(const std::string& reference) {
   std::string path;
   FILE* file = openIncludeFile(name, "r", path);
   if (file == nullptr) {
-    std::fprintf(stderr, "\nERROR : file %s not found\n\n", name.c_str());
-    std::fflush(stderr);
-    std::exit(-1);
+    // Not a generator error but the merge's own: the whole run ends here.
+    failMerge("\nERROR : file %s not found\n\n", name.c_str());
   }
   std::fclose(file);
   return path;

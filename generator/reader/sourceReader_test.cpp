@@ -2,6 +2,7 @@
 // rule, the errors that name a path, and the guards against cycles and
 // runaway nesting.
 #include "generator/reader/sourceReader.h"
+#include "merge/mergeFailure.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -199,7 +200,10 @@ TEST(readFileTree, aReferenceFoundNowhereEndsTheProcess) {
   tree.write("main.uil", sourceWithHandlers({{"h1", "$DIR/absent.uil"}}));
   inTree here(tree);
   treeRoot top;
-  EXPECT_EXIT(readFileTree("main.uil", top.root, ""), testing::ExitedWithCode(255),
+  // The run ends as the tool ends it: runMerge turns mergeAbort into -1.
+  EXPECT_EXIT(
+      try { readFileTree("main.uil", top.root, ""); } catch (const mergeAbort&) { std::exit(-1); },
+      testing::ExitedWithCode(255),
               testing::StrEq("\nERROR : file absent. not found\n\n"));
 }
 
