@@ -39,6 +39,16 @@ c++ -o "$work/pc-host" "$host/host.cpp" $(pkg-config --cflags --libs fendro) \
 (cd "$host/ui" && "$work/pc-host" -Ishared main.uil "$work/by-pc.uil" 1 >/dev/null)
 expect_merge "$work/by-pc.uil"
 
+echo "== the allocator host example against the installed header and library"
+cc -o "$work/allocator-host" "$work/prefix/share/doc/fendro/examples/allocator-host/main.c" \
+  $(pkg-config --cflags fendro) -ldl
+out=$(cd "$work" && VELMO_MEMORY_DEBUG_LEVEL=2 ./allocator-host "$work/prefix/lib/libfendro.so" report.txt)
+for expected in "Memory Overwrite beyond the length of the buffer." \
+                "Attempt to free an already freed buffer." "report appended to report.txt"; do
+  grep -qF "$expected" <<<"$out" || { echo "allocator host: missing '$expected'"; echo "$out"; exit 1; }
+done
+grep -q "Memory Usage by Identifier" "$work/report.txt"
+
 echo "== man page"
 warnings=$(MANWIDTH=80 man --warnings -l "$work/prefix/share/man/man1/fendro.1" 2>&1 >/dev/null)
 [ -z "$warnings" ] || { echo "man page warnings: $warnings"; exit 1; }
