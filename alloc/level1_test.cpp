@@ -6,6 +6,12 @@
 
 #include "alloc/testing/allocTestSupport.h"
 
+#if __has_include(<valgrind/memcheck.h>)
+#include <valgrind/memcheck.h>
+#else
+#define VALGRIND_MAKE_MEM_DEFINED(address, length) ((void)0)
+#endif
+
 namespace {
 
 bool registered(const void* user) { return VlaFindAddr(headerOfUser(user)) != nullptr; }
@@ -51,6 +57,9 @@ TEST_F(level1, newAreasBelowOneHundredThousandBytesAreFilled) {
   auto* filled = static_cast<unsigned char*>(velmo_malloc(99999, "fill", 0));
   EXPECT_TRUE(allBytes(filled, 99999, 0xFE));
   auto* plain = static_cast<unsigned char*>(velmo_malloc(100000, "fill", 0));
+  // The area is left as the C library gave it; under memcheck its bytes are
+  // read on purpose, to see that they were not filled.
+  VALGRIND_MAKE_MEM_DEFINED(plain, 100000);
   EXPECT_FALSE(allBytes(plain, 100000, 0xFE));
   EXPECT_EQ(std::memcmp(plain + 100000, "qarn", 4), 0);
   velmo_free(plain);

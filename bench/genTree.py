@@ -156,6 +156,8 @@ def forms_tree(args):
         top += handler_object("handler_%05d" % h, "title_form_with_a_rather_long_descriptive_name",
                               "level1_%05d.uil" % h, h, 1000 * h)
     write(os.path.join(args.dir, "forms.uil"), "\n".join(top) + "\n")
+    # named by every handler file's include line; the generated file keeps one
+    write(os.path.join(args.dir, "handler_declarations.uil.h"), "! declarations shared by the handler files\n")
     for h in range(handlers):
         write(os.path.join(args.dir, "level1_%05d.uil" % h),
               "\n".join(handler_file(rnd, atoms, "level2_%05d.uil" % h)) + "\n")

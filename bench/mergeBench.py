@@ -77,11 +77,12 @@ def main():
     fendro = os.path.realpath(os.path.join(args.build, "launcher", "fendro"))
     work = tempfile.mkdtemp(prefix="fendro-bench-")
     size = ["--files", str(args.files), "--megabytes", str(args.megabytes)]
-    uil, cpp, kbv, deep = (os.path.join(work, d) for d in ("uil", "cpp", "kbv", "deep"))
+    uil, cpp, kbv, deep, small = (os.path.join(work, d) for d in ("uil", "cpp", "kbv", "deep", "small"))
     gen("uil", uil, *size)
     gen("cpp", cpp, *size)
     gen("uil", kbv, "--kbv", *size)
     gen("uil", deep, "--depth", "150", "--megabytes", str(max(1, args.megabytes // 10)))
+    gen("uil", small, "--files", str(max(2, args.files // 5)), "--megabytes", str(max(1, args.megabytes // 5)))
     out = os.path.join(work, "out")
 
     rows = []
@@ -104,7 +105,10 @@ def main():
     rows.append(("merge, nesting 150", "cat", med["fendro"] / med["cat"], ""))
     input_kib = sum(os.path.getsize(f) for f in tree_files(uil)) / 1024
     rss = peak_rss_kib([fendro, "-Iinc", "main.uil", out, "1"], uil)
-    rows.append(("merge peak RSS / input size", "input", rss / input_kib, "small, flat"))
+    rows.append(("merge peak RSS / input size", "input", rss / input_kib, "small"))
+    rss_small = peak_rss_kib([fendro, "-Iinc", "main.uil", out, "1"], small)
+    rows.append(("merge peak RSS, full tree / tree of a fifth", "RSS on the smaller tree", rss / rss_small,
+                 "about 1: the merge streams"))
 
     print("| measurement | peer | ratio | target |")
     print("|---|---|---|---|")

@@ -6,8 +6,9 @@ set -eu
 fendro=$(realpath "$1")
 out=$(mkdir -p "$2" && realpath "$2")
 cd "$(dirname "$0")/app"
-# strings.uil lives in shared/ and is found only through the -I directory.
-"$fendro" -Ishared main.uil "$out/merged.uil"
+# strings.uil lives in shared/ and is found only through -Ishared; the form
+# descriptions and their handler files are found through -Iforms.
+"$fendro" -Ishared -Iforms main.uil "$out/merged.uil"
 if command -v uil >/dev/null; then
   uil -o "$out/demo.uid" "$out/merged.uil"
   echo "compiled with uil into $out/demo.uid"

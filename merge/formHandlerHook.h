@@ -20,4 +20,20 @@ generatedSource formHandlerHook(const std::string& name, const std::string& path
 /// Deletes the generated file after its copy; fails the run when it cannot.
 void removeGeneratedSource(const generatedSource& generated);
 
+/// Keeps a generated file from outliving its copy: removeNow() deletes it
+/// (failing the run when it cannot), and a run that fails before that
+/// deletes it on the way out.
+class generatedSourceGuard {
+ public:
+  explicit generatedSourceGuard(const generatedSource& generated) : generated_(generated) {}
+  generatedSourceGuard(const generatedSourceGuard&) = delete;
+  generatedSourceGuard& operator=(const generatedSourceGuard&) = delete;
+  ~generatedSourceGuard();
+  void removeNow();
+
+ private:
+  const generatedSource& generated_;
+  bool removed_ = false;
+};
+
 #endif  // FENDRO_MERGE_FORMHANDLERHOOK_H_

@@ -2,6 +2,8 @@
 // shares, and the expansion itself.
 #include "merge/mergeRun.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -65,6 +67,23 @@ std::size_t loadFile(const std::string& name, std::vector<char>& buffer, std::st
   return size;
 }
 
+// Reads a file by its exact path, failing the run as the merge does.
+std::size_t loadExactFile(const std::string& name, std::vector<char>& buffer) {
+  int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    failMerge("\nERROR : file %s not found\n\n", name.c_str());
+  }
+  struct stat info;
+  long long sizeAtOpening = fstat(fd, &info) == 0 ? static_cast<long long>(info.st_size) : 0;
+  std::size_t size = 0;
+  bool complete = readWhole(fd, sizeAtOpening, buffer, size);
+  close(fd);
+  if (!complete) {
+    failMerge("\nERROR : Unable to read file %s\n\n", name.c_str());
+  }
+  return size;
+}
+
 }  // namespace
 
 void mergeRun::mergeFile(const std::string& name) {
@@ -81,18 +100,18 @@ void mergeRun::mergeFile(const std::string& name) {
 
   std::string path;
   std::size_t size = loadFile(name, buffer, path);
-  // A form-handler source is replaced by the UIL its generator writes.
+  // A form-handler source is replaced by the UIL its generator writes. The
+  // generated file is read under its exact name: it is ours, and no search
+  // rule may turn it into another path.
   generatedSource generated = formHandlerHook(name, path, buffer.data(), size);
+  generatedSourceGuard removeGenerated(generated);
   if (generated.replaced) {
-    size = loadFile(generated.temporaryName, buffer, path);
+    size = loadExactFile(generated.temporaryName, buffer);
   }
 
   printf("\nprocessing file : %s\n", name.c_str());
   copyPieces(std::string_view(buffer.data(), size));
-
-  if (generated.replaced) {
-    removeGeneratedSource(generated);
-  }
+  removeGenerated.removeNow();
   if (style_ == includeStyle::uil) {
     output_.write("!UIL_F_END\n");
   }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Configures, builds and runs the whole test suite: the release build, the
 # sanitizer build (address and undefined behaviour), every test binary under
-# valgrind memcheck, and a bounded run of each fuzz target.
+# valgrind memcheck, a bounded run of each fuzz target, and a smoke run of
+# each benchmark on a tiny input.
 #
 # The real-client tests need the Motif UIL compiler (Debian package uil), the
 # fuzz targets clang 14 with its runtime: installed here when missing and run
@@ -29,6 +30,7 @@ fi
 
 cmake --workflow --preset default
 [ "${1:-}" = "--quick" ] && exit 0
+scripts/benchSmoke.sh build
 cmake --workflow --preset asan
 cmake --workflow --preset valgrind
 scripts/fuzzSmoke.sh

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 
 #include "tests/support/runProcess.h"
@@ -106,6 +107,42 @@ TEST_F(faultsTest, outputThatIsADirectory) {
   tree_.write("main.uil", "value a : 1;\n");
   tree_.write("outdir/keep", "");
   expectFailure(merge({"main.uil", "outdir"}), "\nERROR : Unable to open output file outdir\n\n");
+}
+
+// Memory refused inside the generator, at several points of its run: one
+// clear message, status 255, no temporary file, and the output merged before
+// the form-handler source kept as written.
+TEST_F(faultsTest, memoryRefusedInsideTheGenerator) {
+  tree_.write("top.uil", "module top\ninclude file 'plain.uil';\ninclude file 'forms.uil';\n");
+  tree_.write("plain.uil", "value plain : 1;\n");
+  std::string forms;
+  for (int i = 0; i < 40; ++i) {
+    forms += "object atom_number_" + std::to_string(i) + " : QarnLabel\n{\n    arguments\n    {\n"
+             "        atom_id = " + std::to_string(i) + ";\n    }\n};\n";
+  }
+  forms += "object h1 : QarnFormHandler\n{\n    arguments\n    {\n"
+           "        handler_title = \"t\";\n        handler_reference = \"h.uil\";\n    }\n};\n";
+  tree_.write("forms.uil", forms);
+  tree_.write("h.uil", "object t : QarnForm\n{\n    arguments\n    {\n    }\n    controls\n    {\n"
+                       "    }\n};\n");
+  for (int budget : {1, 200, 1000, 2000, 3000}) {
+    SCOPED_TRACE(budget);
+    processOptions options;
+    options.directory = tree_.path();
+    processResult r =
+        runProcess({FENDRO_LIMITED_HOST, std::to_string(budget), "top.uil", "out.uil"}, options);
+    expectFailure(r, "\nERROR : Unable to Allocate Memory in UIL Preprocessing of forms.uil\n");
+    EXPECT_EQ("module top\n!UIL_F_BEG 'plain.uil'\nvalue plain : 1;\n!UIL_F_END\n!UIL_F_BEG 'forms.uil'\n",
+              tree_.read("out.uil"));
+    for (const auto& entry : std::filesystem::directory_iterator(tree_.path())) {
+      EXPECT_NE(0u, entry.path().filename().string().rfind("fendrotmp", 0)) << entry.path();
+    }
+  }
+  // With room enough the same tree merges.
+  processOptions options;
+  options.directory = tree_.path();
+  processResult r = runProcess({FENDRO_LIMITED_HOST, "10000000", "top.uil", "out.uil"}, options);
+  EXPECT_EQ(0, r.status) << r.err;
 }
 
 }  // namespace

@@ -26,13 +26,13 @@ class uilException {
   uilException& operator=(const uilException&) = default;
 };
 
-/// A source file that cannot be opened or holds no line ("Can't open",
-/// "Empty file: ").
-class uilFileError : public uilException {
+/// The three texts every kind of generator error carries; the kinds differ
+/// only in their type.
+class uilErrorTexts : public uilException {
  public:
-  uilFileError(std::string detail, std::string message, std::string source)
+  uilErrorTexts(std::string detail, std::string message, std::string source)
       : source_(std::move(source)), detail_(std::move(detail)), message_(std::move(message)) {}
-  uilFileError(const uilFileError&) = default;
+  uilErrorTexts(const uilErrorTexts&) = default;
 
   std::string getMessage() const override { return message_; }
   std::string getSource() const override { return source_; }
@@ -42,42 +42,27 @@ class uilFileError : public uilException {
   std::string source_;
   std::string detail_;
   std::string message_;
+};
+
+/// A source file that cannot be opened or holds no line ("Can't open",
+/// "Empty file: ").
+class uilFileError : public uilErrorTexts {
+ public:
+  using uilErrorTexts::uilErrorTexts;
 };
 
 /// A statement line that lacks a delimiter or a word ("Can't find", "Missing");
 /// its source is the line as read.
-class uilTokenError : public uilException {
+class uilTokenError : public uilErrorTexts {
  public:
-  uilTokenError(std::string detail, std::string message, std::string source)
-      : source_(std::move(source)), detail_(std::move(detail)), message_(std::move(message)) {}
-  uilTokenError(const uilTokenError&) = default;
-
-  std::string getMessage() const override { return message_; }
-  std::string getSource() const override { return source_; }
-  std::string getDetail() const override { return detail_; }
-
- private:
-  std::string source_;
-  std::string detail_;
-  std::string message_;
+  using uilErrorTexts::uilErrorTexts;
 };
 
 /// A referenced object or handler that does not exist ("Can't find object",
 /// "Can't find handler").
-class uilObjectError : public uilException {
+class uilObjectError : public uilErrorTexts {
  public:
-  uilObjectError(std::string detail, std::string message, std::string source)
-      : source_(std::move(source)), detail_(std::move(detail)), message_(std::move(message)) {}
-  uilObjectError(const uilObjectError&) = default;
-
-  std::string getMessage() const override { return message_; }
-  std::string getSource() const override { return source_; }
-  std::string getDetail() const override { return detail_; }
-
- private:
-  std::string source_;
-  std::string detail_;
-  std::string message_;
+  using uilErrorTexts::uilErrorTexts;
 };
 
 #endif  // FENDRO_GENERATOR_ERRORS_UILEXCEPTION_H_

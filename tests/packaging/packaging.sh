@@ -39,6 +39,16 @@ c++ -o "$work/pc-host" "$host/host.cpp" $(pkg-config --cflags --libs fendro) \
 (cd "$host/ui" && "$work/pc-host" -Ishared main.uil "$work/by-pc.uil" 1 >/dev/null)
 expect_merge "$work/by-pc.uil"
 
+echo "== the allocator host example against the installed header and library"
+cc -o "$work/allocator-host" "$work/prefix/share/doc/fendro/examples/allocator-host/main.c" \
+  $(pkg-config --cflags fendro) -ldl
+out=$(cd "$work" && VELMO_MEMORY_DEBUG_LEVEL=2 ./allocator-host "$work/prefix/lib/libfendro.so" report.txt)
+for expected in "Memory Overwrite beyond the length of the buffer." \
+                "Attempt to free an already freed buffer." "report appended to report.txt"; do
+  grep -qF "$expected" <<<"$out" || { echo "allocator host: missing '$expected'"; echo "$out"; exit 1; }
+done
+grep -q "Memory Usage by Identifier" "$work/report.txt"
+
 echo "== man page"
 warnings=$(MANWIDTH=80 man --warnings -l "$work/prefix/share/man/man1/fendro.1" 2>&1 >/dev/null)
 [ -z "$warnings" ] || { echo "man page warnings: $warnings"; exit 1; }
@@ -59,7 +69,7 @@ DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" >/dev/null
 trap 'DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq fendro >/dev/null; rm -rf "$work"' EXIT
 mkdir "$work/empty"
 (cd "$work/empty" && cp -r /usr/share/doc/fendro/examples/app . &&
-  cd app && fendro -Ishared main.uil merged.uil >/dev/null && uil -o demo.uid merged.uil)
+  cd app && fendro -Ishared -Iforms main.uil merged.uil >/dev/null && uil -o demo.uid merged.uil)
 MANWIDTH=80 man fendro >/dev/null
 pkg-config --exists fendro
 cmake -S "$host" -B "$work/host-deb" -G Ninja >/dev/null

@@ -1,0 +1,79 @@
+// Fuzzes the form-handler generator through its whole pipeline (reading,
+// resolution, long names, writer): the input is split at each "\n%%\n" into
+// a form-handler source main.uil and up to three handler files h1.uil,
+// h2.uil and h3.uil, and the generator runs on main.uil.
+//
+// Expected outcomes: a generated file, nothing generated, a uilException
+// (banner, status -1), or the merge's own end of the run (mergeAbort, for a
+// handler file found nowhere). A generated file must be removed by the
+// caller; none may be left after a failed run.
+#include <stdio.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "generator/formHandlerPipeline.h"
+#include "merge/mergeFailure.h"
+
+namespace {
+
+const char* kFiles[] = {"main.uil", "h1.uil", "h2.uil", "h3.uil"};
+
+void writeFile(const char* name, std::string_view bytes) {
+  FILE* f = fopen(name, "wb");
+  if (f != nullptr) {
+    fwrite(bytes.data(), 1, bytes.size(), f);
+    fclose(f);
+  }
+}
+
+void enterScratchDirectory() {
+  static bool ready = false;
+  if (!ready) {
+    char pattern[] = "/tmp/fendro-fuzz-generator-XXXXXX";
+    if (mkdtemp(pattern) == nullptr || chdir(pattern) != 0) {
+      abort();
+    }
+    // The banner would drown the fuzzer's output.
+    if (freopen("/dev/null", "w", stdout) == nullptr) {
+      abort();
+    }
+    ready = true;
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size > 1 << 15) {
+    return 0;
+  }
+  enterScratchDirectory();
+  std::string_view rest(reinterpret_cast<const char*>(data), size);
+  for (const char* name : kFiles) {
+    std::size_t cut = rest.find("\n%%\n");
+    writeFile(name, rest.substr(0, cut));
+    rest = cut == std::string_view::npos ? std::string_view() : rest.substr(cut + 4);
+  }
+  std::string temporaryName;
+  bool generated = false;
+  int status = 0;
+  try {
+    status = runFormHandlerGenerator("main.uil", temporaryName, generated);
+  } catch (const mergeAbort&) {
+    status = -1;
+  }
+  if (status == -1 && !temporaryName.empty()) {
+    abort();  // a failed run must leave no file behind
+  }
+  if (generated != !temporaryName.empty() && status == 0) {
+    abort();
+  }
+  if (!temporaryName.empty()) {
+    remove(temporaryName.c_str());
+  }
+  return 0;
+}

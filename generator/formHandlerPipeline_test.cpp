@@ -1,0 +1,300 @@
+// Generator runs on the fixture trees of generator/testdata/, and the test
+// that picks out form-handler sources.
+//
+// Each case folder holds:
+//   README        one line: what the case proves
+//   tree/         the input files; the run starts in a copy of it, on main.uil
+//   include_dirs  optional: the -I directories, one per line
+//   expected.uil  the generated file, byte for byte (absent: nothing written)
+//   stdout        optional: what the run writes to standard output
+//   status        optional: the run's result (0 when absent)
+//   stderr        optional: the run ends the process with status -1 and
+//                 writes exactly this to standard error
+// Set FENDRO_UPDATE_GOLDEN=1 to write what the runs produce into the cases
+// (then read the diff before committing it).
+#include "generator/formHandlerPipeline.h"
+#include "merge/mergeFailure.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "generator/morvexParser.h"
+#include "merge/includePath.h"
+#include "tests/support/tempTree.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kCaseRoot = fs::path(FENDRO_SOURCE_DIR) / "generator" / "testdata";
+
+bool updating() {
+  const char* update = std::getenv("FENDRO_UPDATE_GOLDEN");
+  return update != nullptr && std::string(update) == "1";
+}
+
+std::string readOptional(const fs::path& path) {
+  return fs::exists(path) ? readWholeFile(path.string()) : std::string();
+}
+
+void writeBytes(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::vector<std::string> caseNames() {
+  std::vector<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(kCaseRoot)) {
+    if (fs::exists(entry.path() / "tree" / "main.uil")) {
+      names.push_back(entry.path().filename().string());
+    }
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::vector<std::string> fileLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+std::vector<std::string> temporaryFilesIn(const std::string& directory) {
+  std::vector<std::string> found;
+  for (const fs::directory_entry& entry : fs::directory_iterator(directory)) {
+    std::string name = entry.path().filename().string();
+    if (name.rfind("fendrotmp", 0) == 0) {
+      found.push_back(name);
+    }
+  }
+  return found;
+}
+
+// Runs the body in another working directory and comes back.
+class inDirectory {
+ public:
+  explicit inDirectory(const std::string& directory) : previous_(fs::current_path()) {
+    fs::current_path(directory);
+  }
+  ~inDirectory() { fs::current_path(previous_); }
+
+ private:
+  fs::path previous_;
+};
+
+class generatorCase : public testing::TestWithParam<std::string> {
+ protected:
+  void TearDown() override { setIncludeDirectories({}); }
+};
+
+TEST_P(generatorCase, generatesExactly) {
+  const fs::path folder = kCaseRoot / GetParam();
+  SCOPED_TRACE(readOptional(folder / "README"));
+  tempTree tree;
+  fs::copy(folder / "tree", tree.path(), fs::copy_options::recursive);
+  inDirectory here(tree.path());
+  setIncludeDirectories(fileLines(readOptional(folder / "include_dirs")));
+
+  std::string temporaryName;
+  bool generated = false;
+  if (fs::exists(folder / "stderr")) {
+    // The run ends as the tool ends it: runMerge turns mergeAbort into -1.
+    EXPECT_EXIT(
+        try {
+          runFormHandlerGenerator("main.uil", temporaryName, generated);
+        } catch (const mergeAbort&) { std::exit(-1); },
+        testing::ExitedWithCode(255), testing::StrEq(readWholeFile(folder / "stderr")));
+    EXPECT_THAT(temporaryFilesIn(tree.path()), testing::IsEmpty());
+    return;
+  }
+
+  testing::internal::CaptureStdout();
+  int status = runFormHandlerGenerator("main.uil", temporaryName, generated);
+  std::string out = testing::internal::GetCapturedStdout();
+  std::string produced = generated ? readWholeFile(temporaryName) : std::string();
+  if (generated) {
+    // The file is made in the working directory, readable by its owner only.
+    EXPECT_EQ(0u, temporaryName.rfind("./fendrotmp", 0)) << temporaryName;
+    EXPECT_EQ(fs::perms::owner_read | fs::perms::owner_write,
+              fs::status(temporaryName).permissions());
+    std::remove(temporaryName.c_str());
+  } else {
+    EXPECT_EQ("", temporaryName);
+  }
+  EXPECT_THAT(temporaryFilesIn(tree.path()), testing::IsEmpty());
+
+  if (updating()) {
+    if (generated) {
+      writeBytes(folder / "expected.uil", produced);
+    } else {
+      fs::remove(folder / "expected.uil");
+    }
+    if (out.empty()) {
+      fs::remove(folder / "stdout");
+    } else {
+      writeBytes(folder / "stdout", out);
+    }
+    if (status == 0) {
+      fs::remove(folder / "status");
+    } else {
+      writeBytes(folder / "status", std::to_string(status) + "\n");
+    }
+    return;
+  }
+  std::string expectedStatus = readOptional(folder / "status");
+  EXPECT_EQ(expectedStatus.empty() ? 0 : std::stoi(expectedStatus), status);
+  EXPECT_EQ(readOptional(folder / "stdout"), out);
+  ASSERT_EQ(fs::exists(folder / "expected.uil"), generated);
+  if (generated) {
+    EXPECT_EQ(readWholeFile(folder / "expected.uil"), produced);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(testdata, generatorCase, testing::ValuesIn(caseNames()),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                           return info.param;
+                         });
+
+// ---- Where the output goes -------------------------------------------------------------
+
+const std::string kSmallSource =
+    "object h1 : QarnFormHandler\n{\narguments\n{\nhandler_title = \"f\";\n"
+    "handler_reference = \"forms.uil\";\n}\n};\n";
+const std::string kSmallForms =
+    "object f : QarnForm\n{\narguments\n{\n}\ncontrols\n{\nuser_defined a;\n}\n};\n";
+
+TEST(runFormHandlerGenerator, fallsBackToTheTemporaryDirectory) {
+  tempTree tree;
+  tree.write("src/main.uil", kSmallSource);
+  tree.write("src/forms.uil", kSmallForms);
+  tree.write("tmp/.keep", "");
+  const char* previous = std::getenv("TMPDIR");
+  std::string saved = previous ? previous : "";
+  ::setenv("TMPDIR", tree.at("tmp").c_str(), 1);
+  setIncludeDirectories({tree.at("src")});
+  std::string temporaryName;
+  bool generated = false;
+  int status;
+  {
+    // Nothing can be created in /proc, not even by root.
+    inDirectory here("/proc");
+    status = runFormHandlerGenerator(tree.at("src/main.uil"), temporaryName, generated);
+  }
+  setIncludeDirectories({});
+  if (previous) {
+    ::setenv("TMPDIR", saved.c_str(), 1);
+  } else {
+    ::unsetenv("TMPDIR");
+  }
+  EXPECT_EQ(0, status);
+  EXPECT_TRUE(generated);
+  EXPECT_EQ(0u, temporaryName.rfind(tree.at("tmp/fendrotmp"), 0)) << temporaryName;
+  EXPECT_NE(std::string::npos, readWholeFile(temporaryName).find("object h1:user_defined"));
+}
+
+// In a child process: files may grow to 1 byte, so the first line of the
+// output cannot be written (nor a captured stream: the banner goes to the
+// real standard output). What the run did comes back as the exit status,
+// one bit per check.
+void runWithTinyFileLimit() {
+  ::signal(SIGXFSZ, SIG_IGN);
+  rlimit limit{1, 1};
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+  std::string temporaryName;
+  bool generated = true;
+  int status = runFormHandlerGenerator("main.uil", temporaryName, generated);
+  bool clean = temporaryFilesIn(".").empty() && temporaryName.empty() && !generated;
+  std::exit((status == -1 ? 1 : 0) | (clean ? 2 : 0));
+}
+
+TEST(runFormHandlerGenerator, aFailedWriteIsAFailureAndLeavesNoFile) {
+  tempTree tree;
+  tree.write("main.uil", kSmallSource);
+  tree.write("forms.uil", kSmallForms);
+  inDirectory here(tree.path());
+  EXPECT_EXIT(runWithTinyFileLimit(), testing::ExitedWithCode(3), "");
+}
+
+TEST(morvexParser, writesToOutPrefixedSourceWithoutAName) {
+  tempTree tree;
+  tree.write("dir/handlers.uil", kSmallSource);
+  tree.write("forms.uil", kSmallForms);
+  inDirectory here(tree.path());
+  morvexParser parser("dir/handlers.uil");
+  parser.readSourceTree();
+  ASSERT_TRUE(parser.hasHandlers());
+  // The prefix goes in front of the whole path: without an OUT_dir folder
+  // there is nowhere to write.
+  EXPECT_FALSE(parser.write(std::nullopt));
+  tree.write("OUT_dir/.keep", "");
+  EXPECT_TRUE(parser.write(std::nullopt));
+  // Unresolved, the handler writes nothing: only the two "!" lines.
+  EXPECT_EQ("!\n!\n", tree.read("OUT_dir/handlers.uil"));
+}
+// ---- Picking out form-handler sources --------------------------------------------
+
+struct mentionCase {
+  const char* what;
+  std::string text;
+  bool holds;
+};
+
+std::vector<mentionCase> mentionCases() {
+  const std::string line138(138, 'x');
+  return {
+      {"empty", "", false},
+      {"in a header", "object h1 : QarnFormHandler\n", true},
+      {"in a comment", "! QarnFormHandler is not used here\n", true},
+      {"on the last line, without a line end", "a\nb QarnFormHandler", true},
+      {"case matters", "qarnformhandler\n", false},
+      {"other classes only", "object f : QarnForm\nobject g : QarnGroup\n", false},
+      // The pieces of an over-long line are 139 characters: a word across
+      // the boundary is in neither piece.
+      {"split by the piece boundary", line138 + "QarnFormHandler\n", false},
+      {"inside the second piece", std::string(139, 'x') + "QarnFormHandler\n", true},
+      {"after a NUL byte", std::string("a\0b QarnFormHandler\n", 20), true},
+      {"split, then whole in the third piece",
+       line138 + "QarnFormHandler" + std::string(130, 'y') + "QarnFormHandler\n", true},
+      {"split, then whole on the next line", line138 + "QarnFormHandler\nQarnFormHandler\n", true},
+      {"split on two lines", line138 + "QarnFormHandler\n" + line138 + "QarnFormHandler", false},
+      {"a line of 139 then a new piece", std::string(139, 'x') + "\nQarnFormHandler", true},
+  };
+}
+
+TEST(isFormHandler, fileAndTextAgree) {
+  for (const mentionCase& c : mentionCases()) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.holds, isFormHandlerText(c.text.data(), c.text.size()));
+    FILE* file = std::tmpfile();
+    ASSERT_NE(nullptr, file);
+    std::fwrite(c.text.data(), 1, c.text.size(), file);
+    std::rewind(file);
+    EXPECT_EQ(c.holds, isFormHandlerSource(file));
+    std::fclose(file);
+  }
+}
+
+TEST(isFormHandler, readsFromWhereTheFileStands) {
+  const std::string text = "object h1 : QarnFormHandler\nplain\n";
+  FILE* file = std::tmpfile();
+  ASSERT_NE(nullptr, file);
+  std::fwrite(text.data(), 1, text.size(), file);
+  std::fseek(file, 20, SEEK_SET);
+  EXPECT_FALSE(isFormHandlerSource(file));
+  std::fclose(file);
+}
+
+}  // namespace

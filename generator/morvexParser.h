@@ -1,0 +1,32 @@
+// The generator's parser: its steps, which the pipeline calls in a fixed
+// order, turn one form-handler source and its handler files into generated
+// UIL.
+#ifndef FENDRO_GENERATOR_MORVEXPARSER_H_
+#define FENDRO_GENERATOR_MORVEXPARSER_H_
+
+#include <optional>
+#include <string>
+
+#include "generator/uilParser.h"
+
+class morvexParser : public uilParser {
+ public:
+  explicit morvexParser(const std::string& sourceName) : uilParser(sourceName) {}
+
+  /// Reads the source and, recursively, its handler files into the tree.
+  void readSourceTree();
+  /// True when the top-level file declares at least one form handler.
+  bool hasHandlers() const;
+  /// Prunes every handler file to what its handler's title reaches.
+  void resolveObjects();
+  /// Merges the handler files, bottom up, into the top-level file.
+  void resolveHandlers();
+  /// Shortens the long value and object names of the top-level file.
+  void shortenLongNames();
+  /// Sorts the top-level file's include lines byte-wise and drops repeats.
+  void sortIncludeLines();
+
+  bool write(const std::optional<std::string>& outputName) override;
+};
+
+#endif  // FENDRO_GENERATOR_MORVEXPARSER_H_

@@ -1,0 +1,167 @@
+// Reading the file tree: finding each source, reading it, and hanging the
+// handler files it names below it.
+#include "generator/reader/sourceReader.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <vector>
+
+#include "generator/errors/uilException.h"
+#include "generator/objects/uilAtom.h"
+#include "generator/objects/uilForm.h"
+#include "generator/objects/uilGroup.h"
+#include "generator/objects/uilHandler.h"
+#include "generator/reader/lineScanner.h"
+#include "generator/reader/uilFile.h"
+#include "merge/includePath.h"
+#include "merge/mergeFailure.h"
+
+namespace {
+
+// What makes a file the same file again: its device and inode when the path
+// can be looked at, else the path text itself.
+struct fileIdentity {
+  bool known = false;
+  dev_t device = 0;
+  ino_t inode = 0;
+  std::string path;
+
+  bool operator==(const fileIdentity& other) const {
+    if (known && other.known) {
+      return device == other.device && inode == other.inode;
+    }
+    return path == other.path;
+  }
+};
+
+fileIdentity identityOf(const std::string& path) {
+  fileIdentity identity;
+  identity.path = path;
+  struct stat status;
+  if (::stat(path.c_str(), &status) == 0) {
+    identity.known = true;
+    identity.device = status.st_dev;
+    identity.inode = status.st_ino;
+  }
+  return identity;
+}
+
+// The files from the top-level source down to the node being read. A file's
+// subtree depends on nothing but the file's own text, so meeting one of them
+// again below itself would repeat forever.
+using fileChain = std::vector<fileIdentity>;
+
+void readFileTreeAt(const std::string& reference, uilNode* node, const std::string& name,
+                    fileChain& chain) {
+  std::string path = resolveSourcePath(reference);
+  fileIdentity identity = identityOf(path);
+  for (const fileIdentity& above : chain) {
+    if (above == identity) {
+      throw uilFileError(path, "Cyclic handler reference:", path);
+    }
+  }
+  if (chain.size() >= kMaxHandlerDepth) {
+    throw uilFileError(path, "Handler files nested too deeply:", path);
+  }
+
+  std::ifstream in(path);
+  if (!in.is_open()) {
+    throw uilFileError(path, "Can't open", path);
+  }
+  std::unique_ptr<uilFile> file(new uilFile());
+  try {
+    file->readSource(in);
+  } catch (const uilFileError& error) {
+    // The reader knows no path; the banner names the file that was empty.
+    throw uilFileError(path, error.getMessage(), path);
+  }
+  file->setName(name);
+  in.close();
+  node->setFile(file.release());
+
+  uilFile* read = node->getFile();
+  if (read->getHandlerReferenceCount() == 0) {
+    return;
+  }
+  node->makeChildren();
+  chain.push_back(std::move(identity));
+  auto handler = read->getHandlers().begin();
+  for (const std::string& childReference : read->getHandlerReferences()) {
+    uilNode* child = new uilNode();
+    try {
+      node->appendChild(child);
+    } catch (...) {
+      delete child;
+      throw;
+    }
+    child->setParent(node);
+    readFileTreeAt(childReference, child, (*handler)->getName(), chain);
+    ++handler;
+  }
+  chain.pop_back();
+}
+
+}  // namespace
+
+uilObject* createObject(const std::string& line) {
+  std::string name = readObjectName(line);
+  std::string className = readObjectClass(line);
+  if (className == "QarnForm") {
+    return new uilForm(name, className);
+  }
+  if (className == "QarnGroup") {
+    return new uilGroup(name, className);
+  }
+  if (className == "QarnFormHandler") {
+    return new uilHandler(name, className);
+  }
+  return new uilAtom(name, className);
+}
+
+std::string sourceSearchName(const std::string& reference) {
+  std::string::size_type dollar = reference.find('$');
+  if (dollar == std::string::npos) {
+    return reference;
+  }
+  // The variable behind "$" is not looked up: the name is what follows the
+  // first "/" behind it, at most length - 8 characters of it.
+  std::string::size_type slash = reference.find('/', dollar);
+  std::string::size_type begin = slash == std::string::npos ? 0 : slash + 1;
+  if (reference.size() < 8) {
+    return reference.substr(begin);
+  }
+  return reference.substr(begin, reference.size() - 8);
+}
+
+std::string resolveSourcePath(const std::string& reference) {
+  std::string name = sourceSearchName(reference);
+  std::string path;
+  FILE* file = openIncludeFile(name, "r", path);
+  if (file == nullptr) {
+    // Not a generator error but the merge's own: the whole run ends here.
+    failMerge("\nERROR : file %s not found\n\n", name.c_str());
+  }
+  std::fclose(file);
+  return path;
+}
+
+void readFileTree(const std::string& reference, uilNode* node, const std::string& name) {
+  fileChain chain;
+  readFileTreeAt(reference, node, name, chain);
+}
+
+void deleteSubtree(uilNode* node) {
+  if (uilNodeList* children = node->getChildren()) {
+    while (!children->empty()) {
+      uilNode* child = children->front();
+      deleteSubtree(child);
+      delete child;
+      children->pop_front();
+    }
+  }
+  node->setParent(nullptr);
+}

@@ -1,0 +1,44 @@
+// Reading a form-handler source and, through the references of its form
+// handlers, the handler files below it into the file tree.
+#ifndef FENDRO_GENERATOR_READER_SOURCEREADER_H_
+#define FENDRO_GENERATOR_READER_SOURCEREADER_H_
+
+#include <cstddef>
+#include <string>
+
+#include "generator/objects/uilObject.h"
+#include "generator/reader/uilNode.h"
+
+/// How deep handler files may be nested below the top-level source; a file
+/// at this depth is refused like a cycle. C preprocessors stop at the same
+/// depth, and no sensible source comes near it.
+constexpr std::size_t kMaxHandlerDepth = 200;
+
+/// A new object for an object header line, owned by the caller: a uilForm for
+/// the class text "QarnForm", a uilGroup for "QarnGroup", a uilHandler for
+/// "QarnFormHandler", and a uilAtom for any other class text. The token
+/// errors of the header pass through.
+uilObject* createObject(const std::string& line);
+
+/// The name searched for a file reference: the reference itself, or the part
+/// that the "$" rule cuts from it.
+std::string sourceSearchName(const std::string& reference);
+
+/// The path under which the file of the reference is found, directly or
+/// under an include directory. When it is found nowhere, writes the
+/// not-found message to standard error and ends the process with status -1.
+std::string resolveSourcePath(const std::string& reference);
+
+/// Reads the file of the reference into node (which must have no file yet)
+/// and gives it the name; then, depth-first, the handler files of its form
+/// handlers into new child nodes. Throws uilFileError ("Can't open", "Empty
+/// file: ", and for a handler file reached again through its own handlers or
+/// nested too deeply); token errors pass through. Nodes made before an error
+/// stay in the tree; the file being read is not attached.
+void readFileTree(const std::string& reference, uilNode* node, const std::string& name);
+
+/// Deletes every node below node, bottom up, and sets node's parent to none.
+/// The node itself stays.
+void deleteSubtree(uilNode* node);
+
+#endif  // FENDRO_GENERATOR_READER_SOURCEREADER_H_

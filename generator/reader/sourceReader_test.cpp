@@ -1,0 +1,260 @@
+// Reading the file tree from files on disk: its shape and order, the "$"
+// rule, the errors that name a path, and the guards against cycles and
+// runaway nesting.
+#include "generator/reader/sourceReader.h"
+#include "merge/mergeFailure.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "generator/errors/uilException.h"
+#include "generator/reader/uilFile.h"
+#include "merge/includePath.h"
+#include "tests/support/tempTree.h"
+
+namespace {
+
+// A source with a title form and one handler per reference.
+std::string sourceWithHandlers(const std::vector<std::pair<std::string, std::string>>& handlers) {
+  std::string text = "object f : QarnForm\n{\narguments\n{\n}\ncontrols\n{\n}\n};\n";
+  for (const auto& [name, reference] : handlers) {
+    text += "object " + name + " : QarnFormHandler\n{\narguments\n{\nhandler_title = \"f\";\n" +
+            "handler_reference = \"" + reference + "\";\n}\n};\n";
+  }
+  return text;
+}
+
+class inTree {
+ public:
+  explicit inTree(const tempTree& tree) : previous_(std::filesystem::current_path()) {
+    std::filesystem::current_path(tree.path());
+  }
+  ~inTree() { std::filesystem::current_path(previous_); }
+
+ private:
+  std::filesystem::path previous_;
+};
+
+// Owns a root node and releases the whole tree, as the parser does.
+struct treeRoot {
+  uilNode* root = new uilNode();
+  ~treeRoot() {
+    deleteSubtree(root);
+    delete root;
+  }
+};
+
+template <class F>
+uilFileError fileErrorOf(F&& body) {
+  try {
+    body();
+  } catch (const uilFileError& error) {
+    return error;
+  }
+  ADD_FAILURE() << "no file error";
+  return uilFileError("", "", "");
+}
+
+TEST(readFileTree, buildsTheTreeDepthFirstInHandlerOrder) {
+  tempTree tree;
+  tree.write("main.uil", sourceWithHandlers({{"h1", "a.uil"}, {"h2", "b.uil"}}));
+  tree.write("a.uil", sourceWithHandlers({{"h3", "c.uil"}}));
+  tree.write("b.uil", "value from_b : 1;\n");
+  tree.write("c.uil", "value from_c : 1;\n");
+  inTree here(tree);
+
+  treeRoot top;
+  readFileTree("main.uil", top.root, "");
+  ASSERT_NE(nullptr, top.root->getFile());
+  EXPECT_EQ("", top.root->getFile()->getName());
+  ASSERT_TRUE(top.root->hasChildren());
+  ASSERT_EQ(2u, top.root->getChildren()->size());
+  uilNode* first = top.root->getChildren()->front();
+  uilNode* second = top.root->getChildren()->back();
+  EXPECT_EQ(top.root, first->getParent());
+  EXPECT_EQ("h1", first->getFile()->getName());
+  EXPECT_EQ("h2", second->getFile()->getName());
+  EXPECT_EQ(1u, second->getFile()->getValues().count("from_b"));
+  EXPECT_FALSE(second->hasChildren());
+  EXPECT_TRUE(second->isChildrenEnd({}));
+  ASSERT_TRUE(first->hasChildren());
+  uilNode* grandchild = first->getChildren()->front();
+  EXPECT_EQ("h3", grandchild->getFile()->getName());
+  EXPECT_EQ(1u, grandchild->getFile()->getValues().count("from_c"));
+}
+
+TEST(readFileTree, aFileWithoutHandlersHasNoChildrenList) {
+  tempTree tree;
+  tree.write("main.uil", "object f : QarnForm\n");
+  inTree here(tree);
+  treeRoot top;
+  readFileTree("main.uil", top.root, "");
+  EXPECT_FALSE(top.root->hasChildren());
+  EXPECT_EQ(nullptr, top.root->getChildren());
+}
+
+TEST(readFileTree, theFirstFailingFileInDepthFirstOrderIsReported) {
+  tempTree tree;
+  tree.write("main.uil", sourceWithHandlers({{"h1", "a.uil"}, {"h2", "b.uil"}}));
+  tree.write("a.uil", sourceWithHandlers({{"h3", "c.uil"}}));
+  tree.write("b.uil", "");
+  tree.write("c.uil", "");
+  inTree here(tree);
+
+  treeRoot top;
+  uilFileError error = fileErrorOf([&] { readFileTree("main.uil", top.root, ""); });
+  EXPECT_EQ("Empty file: ", error.getMessage());
+  EXPECT_EQ("c.uil", error.getSource());
+  EXPECT_EQ("c.uil", error.getDetail());
+  // The tree stays as far as it was built: the failing node has no file.
+  uilNode* first = top.root->getChildren()->front();
+  ASSERT_EQ(1u, first->getChildren()->size());
+  EXPECT_EQ(nullptr, first->getChildren()->front()->getFile());
+  EXPECT_EQ(1u, top.root->getChildren()->size());
+}
+
+TEST(readFileTree, aHandlerFileReachedAgainIsRefused) {
+  // clang-format off
+  struct cycleCase { const char* what; const char* mainRef; const char* aRef; const char* path; };
+  const cycleCase cases[] = {
+      {"a file naming itself",                "a.uil", "a.uil",   "a.uil"},
+      {"the same file by another path",       "a.uil", "./a.uil", "./a.uil"},
+      {"the top-level source through a file", "a.uil", "main.uil", "main.uil"},
+  };
+  // clang-format on
+  for (const cycleCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    tempTree tree;
+    tree.write("main.uil", sourceWithHandlers({{"h1", c.mainRef}}));
+    tree.write("a.uil", sourceWithHandlers({{"h2", c.aRef}}));
+    inTree here(tree);
+    treeRoot top;
+    uilFileError error = fileErrorOf([&] { readFileTree("main.uil", top.root, ""); });
+    EXPECT_EQ("Cyclic handler reference:", error.getMessage());
+    EXPECT_EQ(c.path, error.getSource());
+    EXPECT_EQ(c.path, error.getDetail());
+  }
+}
+
+TEST(readFileTree, aFileSharedBySiblingsIsNoCycle) {
+  tempTree tree;
+  tree.write("main.uil", sourceWithHandlers({{"h1", "a.uil"}, {"h2", "a.uil"}}));
+  tree.write("a.uil", "value x : 1;\n");
+  inTree here(tree);
+  treeRoot top;
+  readFileTree("main.uil", top.root, "");
+  EXPECT_EQ(2u, top.root->getChildren()->size());
+}
+
+// A chain of handler files f0 -> f1 -> ... -> f<count-1>.
+void writeChain(const tempTree& tree, int count) {
+  for (int i = 0; i < count; ++i) {
+    std::string name = "f" + std::to_string(i) + ".uil";
+    if (i + 1 < count) {
+      tree.write(name, sourceWithHandlers(
+                           {{"h" + std::to_string(i), "f" + std::to_string(i + 1) + ".uil"}}));
+    } else {
+      tree.write(name, "value last : 1;\n");
+    }
+  }
+}
+
+TEST(readFileTree, nestingIsLimitedTo200Levels) {
+  {
+    tempTree tree;
+    writeChain(tree, static_cast<int>(kMaxHandlerDepth));
+    inTree here(tree);
+    treeRoot top;
+    EXPECT_NO_THROW(readFileTree("f0.uil", top.root, ""));
+  }
+  {
+    tempTree tree;
+    writeChain(tree, static_cast<int>(kMaxHandlerDepth) + 1);
+    inTree here(tree);
+    treeRoot top;
+    uilFileError error = fileErrorOf([&] { readFileTree("f0.uil", top.root, ""); });
+    EXPECT_EQ("Handler files nested too deeply:", error.getMessage());
+    EXPECT_EQ("f200.uil", error.getDetail());
+  }
+}
+
+TEST(readFileTree, referencesAreSearchedUnderIncludeDirectories) {
+  tempTree tree;
+  tree.write("main.uil", sourceWithHandlers({{"h1", "$FORMS_DIR/form.uil"}}));
+  tree.write("lib/form.uil", "value in_lib : 1;\n");
+  inTree here(tree);
+  setIncludeDirectories({"lib"});
+  treeRoot top;
+  readFileTree("main.uil", top.root, "");
+  setIncludeDirectories({});
+  ASSERT_TRUE(top.root->hasChildren());
+  EXPECT_EQ(1u, top.root->getChildren()->front()->getFile()->getValues().count("in_lib"));
+}
+
+TEST(readFileTree, aReferenceFoundNowhereEndsTheProcess) {
+  tempTree tree;
+  tree.write("main.uil", sourceWithHandlers({{"h1", "$DIR/absent.uil"}}));
+  inTree here(tree);
+  treeRoot top;
+  // The run ends as the tool ends it: runMerge turns mergeAbort into -1.
+  EXPECT_EXIT(
+      try { readFileTree("main.uil", top.root, ""); } catch (const mergeAbort&) { std::exit(-1); },
+      testing::ExitedWithCode(255),
+              testing::StrEq("\nERROR : file absent. not found\n\n"));
+}
+
+TEST(sourceSearchName, dollarRule) {
+  // clang-format off
+  struct nameCase { const char* reference; const char* name; };
+  const nameCase cases[] = {
+      {"forms.uil",              "forms.uil"},
+      {"$FORMS_DIR/main.uil",    "main.uil"},
+      // at most length - 8 characters behind the "/"
+      {"$D/main.uil",            "mai"},
+      {"$X/abcdefgh.uil",        "abcdefg"},
+      // no "/" behind the "$": the cut starts at the beginning
+      {"ab$cdefghij",            "ab$"},
+      // shorter than 8: to the end
+      {"$a/b.u",                 "b.u"},
+      {"x/$y",                   "x/$y"},
+      // only a "/" at or after the "$" counts
+      {"dir/$V/sub/form.uil",    "sub/form.ui"},
+      {"$12345678",              "$"},
+      {"",                       ""},
+  };
+  // clang-format on
+  for (const nameCase& c : cases) {
+    SCOPED_TRACE(c.reference);
+    EXPECT_EQ(c.name, sourceSearchName(c.reference));
+  }
+}
+
+TEST(deleteSubtree, deletesEveryNodeBelowAndKeepsTheNode) {
+  uilNode parent;
+  uilNode* node = new uilNode();
+  node->setParent(&parent);
+  node->setFile(new uilFile());
+  node->makeChildren();
+  for (int i = 0; i < 3; ++i) {
+    uilNode* child = new uilNode();
+    child->setFile(new uilFile());
+    child->setParent(node);
+    child->makeChildren();
+    uilNode* grandchild = new uilNode();
+    grandchild->setParent(child);
+    child->appendChild(grandchild);
+    node->appendChild(child);
+  }
+  deleteSubtree(node);
+  EXPECT_TRUE(node->hasChildren());
+  EXPECT_TRUE(node->getChildren()->empty());
+  EXPECT_EQ(nullptr, node->getParent());
+  EXPECT_NE(nullptr, node->getFile());
+  delete node;  // the sanitizers report any node left behind
+}
+
+}  // namespace

@@ -1,0 +1,60 @@
+// Reading one form-handler source into a uilFile by the file-level statement
+// rules.
+#include "generator/reader/uilFile.h"
+
+#include <memory>
+
+#include "generator/errors/uilException.h"
+#include "generator/objects/uilHandler.h"
+#include "generator/reader/lineScanner.h"
+#include "generator/reader/sourceLine.h"
+#include "generator/reader/sourceReader.h"
+
+uilFile::~uilFile() {
+  deleteObjects(objects_);
+  deleteObjects(handlers_);
+}
+
+void uilFile::readSource(std::istream& in) {
+  bool noLineYet = true;
+  std::string line;
+  while (readSourceLine(in, line)) {
+    noLineYet = false;
+    // Comment, blank and brace lines: the braces are those the object readers
+    // leave behind, and a header or value statement holding a brace goes too.
+    if (isPassedOverLine(line)) {
+      continue;
+    }
+    if (isValueStatement(line)) {
+      std::string name = readValueName(line);
+      std::string text = readValueText(in, line);
+      // The first definition of a name wins.
+      values_.emplace(std::move(name), std::move(text));
+      continue;
+    }
+    // A string table's first line and an object header still go on to the
+    // include test below.
+    if (isStringTableStatement(line)) {
+      readStringTable(in, line, stringTableLines_);
+    }
+    if (isObjectStatement(line)) {
+      std::unique_ptr<uilObject> object(createObject(line));
+      object->readArguments(in);
+      object->readControls(in);
+      uilHandler* handler = dynamic_cast<uilHandler*>(object.get());
+      if (handler != nullptr && object->getClassName() == "QarnFormHandler") {
+        handlerReferences_.push_back(handler->getReference());
+        handlers_.push_back(handler);
+      } else {
+        objects_.push_back(object.get());
+      }
+      object.release();  // the list holds it now
+    }
+    if (isIncludeLine(line)) {
+      includeLines_.push_back(line);
+    }
+  }
+  if (noLineYet && in.eof()) {
+    throw uilFileError("file empty", "Empty file: ", "file empty");
+  }
+}

@@ -1,0 +1,425 @@
+// Resolving the references of form handlers: pruning the handler files top
+// down, then merging them bottom up into the files that include them.
+//
+// Every lookup by name goes through a hashed set or map built once per
+// file, so a step costs time in proportion to the size of the file rather
+// than to the product of two list lengths.
+#include "generator/resolve/referenceResolver.h"
+
+#include <cassert>
+#include <string_view>
+
+#include "generator/errors/uilException.h"
+#include "generator/objects/identifierNumbers.h"
+#include "generator/objects/uilAtom.h"
+#include "generator/objects/uilForm.h"
+#include "generator/objects/uilGroup.h"
+#include "generator/objects/uilHandler.h"
+#include "generator/reader/lineScanner.h"
+#include "generator/reader/sourceReader.h"
+#include "generator/resolve/nameSearch.h"
+
+namespace {
+
+constexpr const char* kFormClass = "QarnForm";
+constexpr const char* kGroupClass = "QarnGroup";
+
+// The first handler of each name, as a list walk from the front would find it.
+using handlerIndex = velmoHashMap<std::string, const uilHandler*>;
+
+handlerIndex indexHandlers(const uilObjectList& handlers) {
+  handlerIndex index;
+  for (const uilObject* object : handlers) {
+    if (auto handler = dynamic_cast<const uilHandler*>(object)) {
+      index.emplace(handler->getName(), handler);
+    }
+  }
+  return index;
+}
+
+const uilHandler* findHandler(const handlerIndex& index, const std::string& name) {
+  auto found = index.find(name);
+  return found == index.end() ? nullptr : found->second;
+}
+
+// Views of the names of a list that outlives the set.
+velmoHashSet<std::string_view> nameSet(const velmoStringList& names) {
+  velmoHashSet<std::string_view> set;
+  set.reserve(names.size());
+  for (const std::string& name : names) {
+    set.insert(name);
+  }
+  return set;
+}
+
+// Deletes whatever objects are left in a working list when a step ends early.
+class objectListGuard {
+ public:
+  explicit objectListGuard(uilObjectList& objects) : objects_(objects) {}
+  ~objectListGuard() { deleteObjects(objects_); }
+  objectListGuard(const objectListGuard&) = delete;
+  objectListGuard& operator=(const objectListGuard&) = delete;
+
+ private:
+  uilObjectList& objects_;
+};
+
+// ---- Prefixing value references, all values of a file at once ----------------
+
+bool isReferenceStart(std::string_view text, std::size_t position) {
+  if (position == 0) {
+    return true;
+  }
+  char before = text[position - 1];
+  return before == '+' || before == '-' || before == '*';
+}
+
+// Puts prefix in front of the value references of text exactly as calling
+// findValueReference and inserting for each name in ascending order would.
+// Only names that occur at a start position (0, or behind "+", "-", "*") can
+// change the text, so instead of trying every name, each round takes the
+// smallest such name behind the last one applied.
+void prefixReferencesInText(std::string& text, const nameSearch& names, const std::string& prefix) {
+  if (names.empty()) {
+    return;
+  }
+  bool applied = false;
+  std::string_view last;
+  for (;;) {
+    std::string_view next;
+    if (!names.smallestIn(text, applied ? &last : nullptr, isReferenceStart, next)) {
+      return;
+    }
+    long position = findValueReference(std::string(next), text);
+    assert(position >= 0);
+    text.insert(static_cast<std::string::size_type>(position), prefix);
+    last = next;
+    applied = true;
+  }
+}
+
+void prefixAllValueReferences(const nameSearch& names, const std::string& handlerName,
+                              uilObjectList& copies) {
+  if (names.empty()) {
+    return;
+  }
+  const std::string prefix = handlerName + "_";
+  for (uilObject* copy : copies) {
+    std::string className = copy->getClassName();
+    if (className == kFormClass) {
+      if (auto form = dynamic_cast<uilForm*>(copy)) {
+        std::string x = form->getX();
+        std::string y = form->getY();
+        prefixReferencesInText(x, names, prefix);
+        prefixReferencesInText(y, names, prefix);
+        form->setX(x);
+        form->setY(y);
+      }
+    } else if (className != kGroupClass) {
+      if (auto atom = dynamic_cast<uilAtom*>(copy)) {
+        std::string x = atom->getX();
+        std::string y = atom->getY();
+        std::string help = atom->getHelp();
+        prefixReferencesInText(x, names, prefix);
+        prefixReferencesInText(y, names, prefix);
+        prefixReferencesInText(help, names, prefix);
+        atom->setX(x);
+        atom->setY(y);
+        atom->setHelp(help);
+      }
+    }
+  }
+}
+
+// ---- Merging -------------------------------------------------------------------
+
+void mergeHandlerFileUnder(uilFile& parent, uilFile& handlerFile, const handlerIndex& handlers) {
+  const std::string name = handlerFile.getName();
+  const uilHandler* handler = findHandler(handlers, name);
+  if (handler == nullptr) {
+    throw uilObjectError(name, "Can't find handler", name);
+  }
+
+  uilObjectList copies;
+  objectListGuard guard(copies);
+  for (const uilObject* object : handlerFile.getObjects()) {
+    if (uilObject* copy = object->clone()) {
+      copies.push_back(copy);
+    }
+  }
+  qualifyCopies(*handler, copies);
+
+  velmoTextMap newValues;
+  qualifyValues(*handler, handlerFile.getObjects(), copies, handlerFile.getValues(), newValues);
+
+  uilObjectList& objects = parent.getObjects();
+  objects.splice(objects.end(), copies);
+  // The parent's own definition of a name wins over the merged one.
+  parent.getValues().insert(newValues.begin(), newValues.end());
+  velmoStringList& includeLines = parent.getIncludeLines();
+  includeLines.insert(includeLines.end(), handlerFile.getIncludeLines().begin(),
+                      handlerFile.getIncludeLines().end());
+  velmoStringList& tableLines = parent.getStringTableLines();
+  tableLines.insert(tableLines.end(), handlerFile.getStringTableLines().begin(),
+                    handlerFile.getStringTableLines().end());
+}
+
+// mergeNode with the handler index of the parent's file, built once for all
+// of the parent's children.
+void mergeSubtree(uilNode* node, const handlerIndex* parentHandlers) {
+  if (uilNodeList* children = node->getChildren()) {
+    assert(node->getFile() != nullptr);
+    handlerIndex handlers = indexHandlers(node->getFile()->getHandlers());
+    for (uilNode* child : *children) {
+      mergeSubtree(child, &handlers);
+    }
+  }
+  if (uilNode* parent = node->getParent()) {
+    assert(parent->getFile() != nullptr && node->getFile() != nullptr);
+    mergeHandlerFileUnder(*parent->getFile(), *node->getFile(), *parentHandlers);
+  }
+}
+
+}  // namespace
+
+// ---- First pass -------------------------------------------------------------------
+
+void resolveObjects(uilNode* root) {
+  pruneNode(root);
+}
+
+void pruneNode(uilNode* node) {
+  uilNodeList* children = node->getChildren();
+  uilFile* file = node->getFile();
+  if (children == nullptr || file == nullptr || file->getHandlers().empty()) {
+    return;
+  }
+  handlerIndex handlers = indexHandlers(file->getHandlers());
+  for (auto position = children->begin(); position != children->end();) {
+    uilNode* child = *position;
+    uilFile* childFile = child->getFile();
+    const uilHandler* handler =
+        childFile == nullptr ? nullptr : findHandler(handlers, childFile->getName());
+    if (handler != nullptr) {
+      pruneHandlerFile(*handler, *childFile);
+      pruneNode(child);
+      ++position;
+    } else {
+      deleteSubtree(child);
+      delete child;
+      position = children->erase(position);
+    }
+  }
+}
+
+void pruneHandlerFile(const uilHandler& handler, uilFile& file) {
+  const std::string title = handler.getTitle();
+  uilObject* titleObject = findTitleObject(title, file.getObjects());
+  // A title naming an atom has no controls to follow: it cannot stand for
+  // the handler's form any more than a missing object can.
+  if (titleObject == nullptr || titleObject->getControls() == nullptr) {
+    throw uilObjectError(title, "Can't find object", title);
+  }
+  const velmoStringList& controls = *titleObject->getControls();
+  pruneObjects(title, controls, file.getObjects(), file.getValues());
+  pruneHandlers(controls, file.getHandlers());
+}
+
+uilObject* findTitleObject(const std::string& title, const uilObjectList& objects) {
+  for (uilObject* object : objects) {
+    if (object->getName() == title) {
+      return object;
+    }
+  }
+  return nullptr;
+}
+
+void pruneObjects(const std::string& title, const velmoStringList& controls, uilObjectList& objects,
+                  velmoTextMap& values) {
+  // The keep list holds the title, the names in the controls that some
+  // object bears, and the controls of the groups so named. An object stays
+  // when its name is in it, which comes down to: its name is the title, is
+  // in the controls, or is in the controls of a group the controls name.
+  // The controls are read before any object goes: they may belong to an
+  // object of this very list.
+  const velmoHashSet<std::string_view> named = nameSet(controls);
+  // Views of the controls of groups that stay, so they outlive the walk.
+  velmoHashSet<std::string_view> reachedThroughGroups;
+  for (uilObject* object : objects) {
+    if (object->getClassName() != kGroupClass || named.count(object->getName()) == 0) {
+      continue;
+    }
+    if (const velmoStringList* groupControls = object->getControls()) {
+      for (const std::string& control : *groupControls) {
+        reachedThroughGroups.insert(control);
+      }
+    }
+  }
+  for (auto position = objects.begin(); position != objects.end();) {
+    uilObject* object = *position;
+    std::string name = object->getName();
+    if (name == title || named.count(name) != 0 || reachedThroughGroups.count(name) != 0) {
+      ++position;
+      continue;
+    }
+    std::string className = object->getClassName();
+    if (className != kFormClass && className != kGroupClass) {
+      if (auto atom = dynamic_cast<const uilAtom*>(object)) {
+        std::string id = atom->getId();
+        if (!isAllDigits(id)) {
+          values.erase(id);
+        }
+      }
+    }
+    delete object;
+    position = objects.erase(position);
+  }
+}
+
+void pruneHandlers(const velmoStringList& controls, uilObjectList& handlers) {
+  const velmoHashSet<std::string_view> named = nameSet(controls);
+  for (auto position = handlers.begin(); position != handlers.end();) {
+    if (named.count((*position)->getName()) != 0) {
+      ++position;
+    } else {
+      delete *position;
+      position = handlers.erase(position);
+    }
+  }
+}
+
+// ---- Second pass --------------------------------------------------------------------
+
+void resolveHandlers(uilNode* root) {
+  mergeNode(root);
+}
+
+void mergeNode(uilNode* node) {
+  if (uilNode* parent = node->getParent(); parent != nullptr && parent->getFile() != nullptr) {
+    handlerIndex parentHandlers = indexHandlers(parent->getFile()->getHandlers());
+    mergeSubtree(node, &parentHandlers);
+  } else {
+    mergeSubtree(node, nullptr);
+  }
+}
+
+void mergeHandlerFile(uilFile& parent, uilFile& handlerFile) {
+  mergeHandlerFileUnder(parent, handlerFile, indexHandlers(parent.getHandlers()));
+}
+
+void qualifyCopies(const uilHandler& handler, uilObjectList& copies) {
+  const std::string title = handler.getTitle();
+  const std::string handlerName = handler.getName();
+  for (auto position = copies.begin(); position != copies.end(); ++position) {
+    if ((*position)->getName() != title) {
+      (*position)->qualifyForHandler(handler);
+      continue;
+    }
+    if ((*position)->getClassName() == kFormClass && dynamic_cast<uilForm*>(*position)) {
+      position = replaceFormByGroup(copies, position, handler);
+    }
+    uilObject* standIn = *position;
+    standIn->qualifyForHandler(handler);
+    standIn->setName(handlerName);
+    if (auto group = dynamic_cast<uilGroup*>(standIn)) {
+      group->setMnemonic(handler.getMnemonic());
+      group->setEmulationStyle(handler.getEmulationStyle());
+      group->setEmulationOrder(handler.getEmulationOrder());
+      group->setEmulationMenuName(handler.getEmulationMenuName());
+    }
+  }
+}
+
+uilObjectList::iterator replaceFormByGroup(uilObjectList& /*copies*/,
+                                           uilObjectList::iterator position,
+                                           const uilHandler& handler) {
+  uilObject* form = *position;
+  auto group = new uilGroup(handler.getName(), kGroupClass);
+  // The lists share one kind of allocator, so the nodes move as they are.
+  group->getControls()->splice(group->getControls()->end(), *form->getControls());
+  *position = group;
+  delete form;
+  return position;
+}
+
+void qualifyValues(const uilHandler& handler, const uilObjectList& objects, uilObjectList& copies,
+                   const velmoTextMap& values, velmoTextMap& newValues) {
+  const std::string handlerName = handler.getName();
+  const std::string prefix = handlerName + "_";
+  const std::string idStart = handler.getIdStart();
+
+  velmoHashSet<std::string> atomIds;
+  for (const uilObject* object : objects) {
+    if (auto atom = dynamic_cast<const uilAtom*>(object)) {
+      atomIds.insert(atom->getId());
+    }
+  }
+  velmoHashSet<std::string> groupOrders;
+  for (const uilObject* copy : copies) {
+    if (auto group = dynamic_cast<const uilGroup*>(copy)) {
+      groupOrders.insert(group->getEmulationOrder());
+    }
+  }
+
+  // Prefixing touches only positions and help texts, which decide nothing
+  // here, so the references of all plain values are prefixed in one go
+  // after the table is made.
+  nameSearch plainNames;  // views of the keys of values
+  for (const auto& [name, text] : values) {
+    std::string newName = prefix + name;
+    if (atomIds.count(name) != 0 || groupOrders.count(newName) != 0) {
+      std::string shifted =
+          isAllDigits(text) ? shiftedIdentifier(text, idStart) : text + "+" + idStart;
+      newValues.emplace(std::move(newName), std::move(shifted));
+    } else {
+      newValues.emplace(std::move(newName), text);
+      plainNames.insert(name);
+    }
+  }
+  prefixAllValueReferences(plainNames, handlerName, copies);
+}
+
+void prefixValueReferences(const std::string& valueName, const std::string& handlerName,
+                           uilObjectList& copies) {
+  const std::string prefix = handlerName + "_";
+  auto prefixed = [&](std::string text) {
+    long position = findValueReference(valueName, text);
+    if (position != -1) {
+      text.insert(static_cast<std::string::size_type>(position), prefix);
+    }
+    return text;
+  };
+  for (uilObject* copy : copies) {
+    std::string className = copy->getClassName();
+    if (className == kFormClass) {
+      if (auto form = dynamic_cast<uilForm*>(copy)) {
+        form->setX(prefixed(form->getX()));
+        form->setY(prefixed(form->getY()));
+      }
+    } else if (className != kGroupClass) {
+      if (auto atom = dynamic_cast<uilAtom*>(copy)) {
+        atom->setX(prefixed(atom->getX()));
+        atom->setY(prefixed(atom->getY()));
+        atom->setHelp(prefixed(atom->getHelp()));
+      }
+    }
+  }
+}
+
+long findValueReference(const std::string& valueName, const std::string& text) {
+  std::string::size_type from = 0;
+  for (;;) {
+    std::string::size_type at = text.find(valueName, from);
+    if (at == std::string::npos) {
+      return -1;
+    }
+    if (at == 0) {
+      return 0;
+    }
+    char before = text[at - 1];
+    if (before == '+' || before == '-' || before == '*') {
+      return static_cast<long>(at);
+    }
+    from = at + 1;
+  }
+}

@@ -1,0 +1,298 @@
+// Reference resolution on small files read from text: pruning, qualifying
+// copies and values, and the one-pass prefixing of value references checked
+// against the name-by-name form it replaces.
+#include "generator/resolve/referenceResolver.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "generator/errors/uilException.h"
+#include "generator/objects/uilAtom.h"
+#include "generator/objects/uilForm.h"
+#include "generator/objects/uilGroup.h"
+#include "generator/objects/uilHandler.h"
+#include "generator/reader/lineScanner.h"
+
+namespace {
+
+std::vector<std::string> names(const uilObjectList& objects) {
+  std::vector<std::string> result;
+  for (const uilObject* object : objects) {
+    result.push_back(object->getName());
+  }
+  return result;
+}
+
+void readText(uilFile& file, const std::string& text) {
+  std::istringstream in(text);
+  file.readSource(in);
+}
+
+std::string form(const std::string& name, const std::vector<std::string>& controls,
+                 const std::string& className = "QarnForm") {
+  std::string text = "object " + name + " : " + className + "\n{\narguments\n{\n}\ncontrols\n{\n";
+  for (const std::string& control : controls) {
+    text += "user_defined " + control + ";\n";
+  }
+  return text + "}\n};\n";
+}
+
+std::string atom(const std::string& name, const std::string& arguments) {
+  return "object " + name + " : QarnLabel\n{\narguments\n{\n" + arguments + "}\n};\n";
+}
+
+std::string handler(const std::string& name, const std::string& arguments) {
+  return "object " + name + " : QarnFormHandler\n{\narguments\n{\n" + arguments + "}\n};\n";
+}
+
+// The first handler of a file read from the text; the file owns it.
+const uilHandler& firstHandler(uilFile& file, const std::string& text) {
+  readText(file, text);
+  return *dynamic_cast<const uilHandler*>(file.getHandlers().front());
+}
+
+TEST(findValueReference, startsAndOperators) {
+  // clang-format off
+  struct referenceCase { const char* name; const char* text; long position; };
+  const referenceCase cases[] = {
+      {"k_w", "10+k_w",     3},
+      {"k_w", "k_w*2",      0},
+      {"k_w", "(k_w)",     -1},
+      {"k_w", "2/k_w",     -1},
+      {"k_w", "x-k_w",      2},
+      // the first occurrence behind no operator is passed over
+      {"k_w", "ak_w+k_w",   5},
+      // what follows is not looked at
+      {"k_w", "1+k_wide",   2},
+      {"",    "anything",   0},
+      {"",    "",           0},
+      {"k",   "",          -1},
+  };
+  // clang-format on
+  for (const referenceCase& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " in " + c.text);
+    EXPECT_EQ(c.position, findValueReference(c.name, c.text));
+  }
+}
+
+TEST(pruneHandlerFile, keepsWhatTheTitleReaches) {
+  uilFile top;
+  const uilHandler& h1 = firstHandler(top, handler("h1", "handler_title = \"f1\";\n"));
+  uilFile file;
+  readText(file, "value k_a3 : 3;\nvalue k_a9 : 9;\nvalue k_12 : 12;\n" +
+                     form("f1", {"g1", "a1", "x1"}) + form("g1", {"a2", "g2"}, "QarnGroup") +
+                     form("g2", {"a9"}, "QarnGroup") + atom("a1", "") + atom("a2", "") +
+                     atom("a3", "atom_id = k_a3;\n") + atom("a9", "atom_id = k_a9;\n") +
+                     atom("a12", "atom_id = 12;\n") + form("g9", {"a3"}, "QarnGroup") +
+                     handler("x1", "") + handler("x2", "") + handler("x1", ""));
+  pruneHandlerFile(h1, file);
+  EXPECT_EQ((std::vector<std::string>{"f1", "g1", "g2", "a1", "a2"}), names(file.getObjects()));
+  // Deleted atoms take their symbolic identifiers' values; a numeric one
+  // takes nothing.
+  EXPECT_EQ((velmoTextMap{{"k_12", "12"}}), file.getValues());
+  EXPECT_EQ((std::vector<std::string>{"x1", "x1"}), names(file.getHandlers()));
+  // Handler references are never pruned.
+  EXPECT_EQ(3u, file.getHandlerReferenceCount());
+}
+
+TEST(pruneHandlerFile, aTitleWithoutControlsIsNotFound) {
+  // clang-format off
+  struct titleCase { const char* what; const char* title; };
+  const titleCase cases[] = {
+      {"no object of that name", "nosuch"},
+      {"an atom",                "a1"},
+      {"the empty title",        ""},
+  };
+  // clang-format on
+  for (const titleCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    uilFile top;
+    const uilHandler& h =
+        firstHandler(top, handler("h1", std::string("handler_title = \"") + c.title + "\";\n"));
+    uilFile file;
+    readText(file, form("f1", {"a1"}) + atom("a1", ""));
+    try {
+      pruneHandlerFile(h, file);
+      ADD_FAILURE() << "accepted";
+    } catch (const uilObjectError& error) {
+      EXPECT_EQ(c.title, error.getSource());
+      EXPECT_EQ("Can't find object", error.getMessage());
+      EXPECT_EQ(c.title, error.getDetail());
+    }
+    EXPECT_EQ(2u, file.getObjects().size());
+  }
+}
+
+TEST(qualifyCopies, aGroupTitleIsRenamedNotReplaced) {
+  uilFile top;
+  const uilHandler& h1 =
+      firstHandler(top, handler("h1",
+                                "handler_title = \"g\";\nhandler_mnemonic = M;\n"
+                                "handler_emulation_style = 2;\nhandler_emulation_order = 5;\n"
+                                "handler_emulation_menu_name = Menu;\n"));
+  uilFile file;
+  readText(file,
+           "object g : QarnGroup\n{\narguments\n{\ngroup_mnemonic = X;\n"
+           "group_emulation_order = 9;\ngroup_extra = 1;\n}\ncontrols\n{\n"
+           "user_defined a;\n}\n};\n");
+  uilObjectList copies;
+  copies.push_back(file.getObjects().front()->clone());
+  qualifyCopies(h1, copies);
+  auto group = dynamic_cast<uilGroup*>(copies.front());
+  ASSERT_NE(nullptr, group);
+  EXPECT_EQ("h1", group->getName());
+  EXPECT_EQ("M", group->getMnemonic());
+  EXPECT_EQ("2", group->getEmulationStyle());
+  EXPECT_EQ("5", group->getEmulationOrder());
+  EXPECT_EQ("Menu", group->getEmulationMenuName());
+  EXPECT_EQ((velmoStringList{"h1_a"}), *group->getControls());
+  EXPECT_EQ((velmoStringList{"group_extra=1;"}), *group->getArgumentLines());
+  deleteObjects(copies);
+}
+
+TEST(qualifyCopies, aTitleFormBecomesAnEmptyGroupWithItsControls) {
+  uilFile top;
+  const uilHandler& h1 = firstHandler(top, handler("h1", "handler_title = \"f\";\n"));
+  uilFile file;
+  readText(file,
+           "object f : QarnForm\n{\narguments\n{\nform_x = 1;\nform_title = T;\n}\n"
+           "controls\n{\nuser_defined a;\nuser_defined b;\n}\n};\n");
+  uilObjectList copies;
+  copies.push_back(file.getObjects().front()->clone());
+  qualifyCopies(h1, copies);
+  auto group = dynamic_cast<uilGroup*>(copies.front());
+  ASSERT_NE(nullptr, group);
+  EXPECT_EQ("h1", group->getName());
+  EXPECT_EQ("QarnGroup", group->getClassName());
+  EXPECT_EQ((velmoStringList{"h1_a", "h1_b"}), *group->getControls());
+  EXPECT_TRUE(group->getArgumentLines()->empty());
+  EXPECT_EQ("", group->getEmulationOrder());
+  deleteObjects(copies);
+}
+
+// ---- Prefixing all values at once against one value at a time ---------------------
+
+// Texts made of names that overlap each other and the handler prefix, so
+// that one prefixing can create or hide the next name's occurrence.
+constexpr const char* kNames[] = {"", "a", "b", "ab", "h_a", "a_b", "h", "b+a", "k_w"};
+constexpr const char* kJoints[] = {"+", "-", "*", "/", "(", ")", "", "1"};
+
+std::string randomText(std::mt19937& random) {
+  std::string text;
+  int pieces = std::uniform_int_distribution<int>(0, 5)(random);
+  for (int i = 0; i < pieces; ++i) {
+    text += kNames[std::uniform_int_distribution<int>(0, std::size(kNames) - 1)(random)];
+    text += kJoints[std::uniform_int_distribution<int>(0, std::size(kJoints) - 1)(random)];
+  }
+  return text;
+}
+
+// Form and atom copies with random positions and help texts.
+void makeCopies(std::mt19937& random, uilObjectList& copies) {
+  for (int i = 0; i < 6; ++i) {
+    if (i % 3 == 0) {
+      auto form = new uilForm("f" + std::to_string(i), "QarnForm");
+      form->setX(randomText(random));
+      form->setY(randomText(random));
+      copies.push_back(form);
+    } else {
+      auto atom = new uilAtom("a" + std::to_string(i), "QarnLabel");
+      atom->setX(randomText(random));
+      atom->setY(randomText(random));
+      atom->setHelp(randomText(random));
+      copies.push_back(atom);
+    }
+  }
+}
+
+std::vector<std::string> fields(const uilObjectList& copies) {
+  std::vector<std::string> result;
+  for (uilObject* copy : copies) {
+    if (auto form = dynamic_cast<uilForm*>(copy)) {
+      result.insert(result.end(), {form->getX(), form->getY()});
+    } else if (auto atom = dynamic_cast<uilAtom*>(copy)) {
+      result.insert(result.end(), {atom->getX(), atom->getY(), atom->getHelp()});
+    }
+  }
+  return result;
+}
+
+TEST(qualifyValues, prefixesReferencesAsOneValueAtATimeWould) {
+  uilFile top;
+  const uilHandler& h = firstHandler(top, handler("h", "handler_id_start = 10;\n"));
+  std::mt19937 random(20240611);
+  for (int round = 0; round < 2000; ++round) {
+    velmoTextMap values;
+    for (const char* name : kNames) {
+      if (std::uniform_int_distribution<int>(0, 2)(random) != 0) {
+        values.emplace(name, std::to_string(round));
+      }
+    }
+    std::mt19937 copyRandom(round);
+    uilObjectList fast;
+    makeCopies(copyRandom, fast);
+    copyRandom.seed(round);
+    uilObjectList slow;
+    makeCopies(copyRandom, slow);
+    std::vector<std::string> before = fields(fast);
+
+    uilObjectList noObjects;
+    velmoTextMap newValues;
+    qualifyValues(h, noObjects, fast, values, newValues);
+    for (const auto& entry : values) {
+      prefixValueReferences(entry.first, "h", slow);
+    }
+    SCOPED_TRACE(testing::PrintToString(before));
+    ASSERT_EQ(fields(slow), fields(fast));
+    EXPECT_EQ(values.size(), newValues.size());
+    deleteObjects(fast);
+    deleteObjects(slow);
+  }
+}
+
+TEST(qualifyValues, identifiersAndPlainValues) {
+  // clang-format off
+  struct valueCase { const char* what; const char* idStart; const char* text; bool identifier; const char* result; };
+  const valueCase cases[] = {
+      {"numeric identifier",          "100", "5",      true,  "105"},
+      {"symbolic identifier",         "100", "k_base", true,  "k_base+100"},
+      {"symbolic, empty base",        "",    "k_base", true,  "k_base+"},
+      {"numeric, empty base",         "",    "0012",   true,  "12"},
+      {"negative base",               "-10", "5",      true,  "-5"},
+      {"plain value keeps its text",  "100", "5",      false, "5"},
+  };
+  // clang-format on
+  for (const valueCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    uilFile top;
+    const uilHandler& h1 =
+        firstHandler(top, handler("h1", std::string("handler_id_start = ") + c.idStart + ";\n"));
+    uilFile file;
+    readText(file, atom("a", c.identifier ? "atom_id = k_id;\n" : "atom_id = other;\n"));
+    velmoTextMap values{{"k_id", c.text}};
+    uilObjectList copies;
+    velmoTextMap newValues;
+    qualifyValues(h1, file.getObjects(), copies, values, newValues);
+    EXPECT_EQ((velmoTextMap{{"h1_k_id", c.result}}), newValues);
+  }
+}
+
+TEST(qualifyValues, aGroupOrderNamingTheNewValueMakesAnIdentifier) {
+  uilFile top;
+  const uilHandler& h1 = firstHandler(top, handler("h1", "handler_id_start = 100;\n"));
+  uilObjectList copies;
+  auto group = new uilGroup("h1_g", "QarnGroup");
+  group->setEmulationOrder("h1_k_order");
+  copies.push_back(group);
+  uilObjectList noObjects;
+  velmoTextMap newValues;
+  qualifyValues(h1, noObjects, copies, velmoTextMap{{"k_order", "3"}}, newValues);
+  EXPECT_EQ((velmoTextMap{{"h1_k_order", "103"}}), newValues);
+  deleteObjects(copies);
+}
+
+}  // namespace

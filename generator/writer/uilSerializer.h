@@ -1,0 +1,37 @@
+// Writing the top-level file of the tree as generated UIL: its values, its
+// string tables, a block per form, group and atom, and its include lines.
+#ifndef FENDRO_GENERATOR_WRITER_UILSERIALIZER_H_
+#define FENDRO_GENERATOR_WRITER_UILSERIALIZER_H_
+
+#include <ostream>
+
+#include "adapters/velmoContainers.h"
+#include "generator/objects/uilAtom.h"
+#include "generator/objects/uilForm.h"
+#include "generator/objects/uilGroup.h"
+#include "generator/objects/uilObject.h"
+#include "generator/reader/uilFile.h"
+
+class Serializer {
+ public:
+  virtual ~Serializer() = default;
+  /// Writes the file to the first of the output names. Returns false when
+  /// the output could not be opened or not be written whole.
+  virtual bool serialize(const velmoStringList& outputNames, uilFile& file) = 0;
+};
+
+class uilSerializer : public Serializer {
+ public:
+  bool serialize(const velmoStringList& outputNames, uilFile& file) override;
+
+  /// One "value" line per entry, in descending name order.
+  void writeValues(std::ostream& out, const velmoTextMap& values);
+  /// Two "!" lines, then a block per form, group and atom; handlers write
+  /// nothing.
+  void writeObjects(std::ostream& out, uilObjectList& objects);
+  void writeForm(std::ostream& out, uilForm& form);
+  void writeGroup(std::ostream& out, uilGroup& group);
+  void writeAtom(std::ostream& out, uilAtom& atom);
+};
+
+#endif  // FENDRO_GENERATOR_WRITER_UILSERIALIZER_H_
