@@ -187,20 +187,3 @@ TEST(velmoProbe, reportAtLevelTwoWithoutErrorsLeavesOutTheErrorSections) {
   EXPECT_EQ(report.substr(report.size() - 2), "0\n");
 }
 
-// The probe's cmain scenario runs the tool as the launcher does, with a
-// memory limit set first; without one it is the launcher exactly.
-TEST(velmoProbe, toolThroughTheProbeRunsAsTheLauncher) {
-  tempTree tree;
-  tree.write("a.uil", "module m\ninclude file 'b.uil';\nend module;\n");
-  tree.write("b.uil", "value v : 1;\n");
-  processOptions options;
-  options.directory = tree.path();
-  const processResult viaProbe =
-      runProcess({VELMO_PROBE, "cmain", "0", "a.uil", "probe.uil"}, options);
-  const processResult viaLauncher =
-      runProcess({FENDRO_BINARY_DIR "/launcher/fendro", "a.uil", "launcher.uil"}, options);
-  ASSERT_EQ(viaLauncher.status, 0) << viaLauncher.err;
-  EXPECT_EQ(viaProbe.status, viaLauncher.status) << viaProbe.err;
-  EXPECT_EQ(tree.read("probe.uil"), tree.read("launcher.uil"));
-  EXPECT_FALSE(tree.read("probe.uil").empty());
-}

@@ -72,20 +72,9 @@ static int report(const char* path) {
   return 0;
 }
 
-/* The tool itself under a memory limit: velmo_probe cmain <bytes> <arguments>
- * sets the limit before the tool configures the allocator, then runs cmain
- * with the arguments, as the launcher would. This is how a test makes memory
- * run out inside the generator; the product sets no limit of its own. */
-static int limitedTool(int argc, char** argv) {
-  velmo_alloc_set_limit((int32_t)strtol(argv[2], NULL, 10));
-  argv[2] = argv[0];
-  return cmain(argc - 2, argv + 2);
-}
-
 int main(int argc, char** argv) {
   const char* scenario = argc > 1 ? argv[1] : "";
   const char* path = argc > 2 ? argv[2] : "";
-  if (strcmp(scenario, "cmain") == 0 && argc >= 3) return limitedTool(argc, argv);
   if (strcmp(scenario, "init1") == 0) return initCalls(1);
   if (strcmp(scenario, "init4") == 0) return initCalls(4);
   if (strcmp(scenario, "minimum") == 0) return minimumLevel();
