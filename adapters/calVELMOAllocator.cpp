@@ -28,14 +28,3 @@ calVELMOAllocator::calVELMOAllocator(const calVELMOAllocator& other)
 }
 
 calVELMOAllocator::~calVELMOAllocator() { identifier_ = nullptr; }
-
-void* calVELMOAllocator::allocate(uint32_t size, const char* identifierOverride) {
-  if (size == 0) {
-    size = 8;
-  }
-  return velmo_malloc(size, identifierOverride ? identifierOverride : identifier_, memoryClass_);
-}
-
-void calVELMOAllocator::deallocate(void* block, uint32_t) { velmo_free(block); }
-
-void calVELMOAllocator::deallocate(void* block) { velmo_free(block); }

@@ -6,11 +6,12 @@
 #include <cstdint>
 
 #include "adapters/calBaseAllocator.h"
+#include "fendro.h"
 
 /// The identifier every container of the generator books its nodes under.
 inline constexpr const char* kDefaultContainerIdentifier = "Default STL VELMO Allocator";
 
-class calVELMOAllocator : public calBaseAllocator {
+class calVELMOAllocator final : public calBaseAllocator {
  public:
   /// The first construction in the process, of either kind, configures the
   /// tracked allocator (minimum level 0, standard output).
@@ -19,11 +20,17 @@ class calVELMOAllocator : public calBaseAllocator {
   calVELMOAllocator& operator=(const calVELMOAllocator&) = default;
   ~calVELMOAllocator() override;
 
+  // Inline, so that a container's node requests reach velmo_malloc without
+  // a call of their own: every node of the generator passes here.
+
   /// A block from velmo_malloc (a size of 0 asks for 8 bytes), or null.
-  void* allocate(uint32_t size, const char* identifierOverride) override;
+  void* allocate(uint32_t size, const char* identifierOverride) override {
+    return velmo_malloc(size == 0 ? 8 : size,
+                        identifierOverride ? identifierOverride : identifier_, memoryClass_);
+  }
   /// Gives the block back through velmo_free; the size is not needed.
-  void deallocate(void* block, uint32_t size) override;
-  void deallocate(void* block) override;
+  void deallocate(void* block, uint32_t) override { velmo_free(block); }
+  void deallocate(void* block) override { velmo_free(block); }
   int kind() const override { return 1; }
 
   const char* identifier() const { return identifier_; }
