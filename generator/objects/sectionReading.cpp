@@ -29,3 +29,28 @@ void readControlNames(std::istream& in, velmoStringList& controls) {
     controls.push_back(readUserDefinedName(line));
   }
 }
+
+void readKeyedArguments(std::istream& in, std::initializer_list<keyedField> keys,
+                        const char* otherPrefix, velmoStringList& others) {
+  std::string line;
+  while (readSourceLine(in, line)) {
+    if (isSkippedArgumentLine(line)) {
+      continue;
+    }
+    if (containsText(line, "}")) {
+      return;
+    }
+    const keyedField* match = nullptr;
+    for (const keyedField& k : keys) {
+      if (containsText(line, k.key)) {
+        match = &k;
+        break;
+      }
+    }
+    if (match != nullptr) {
+      *match->field = lineOrNextLineValue(in, line);
+    } else if (otherPrefix == nullptr || containsText(line, otherPrefix)) {
+      others.push_back(strippedCopy(line));
+    }
+  }
+}

@@ -2,6 +2,7 @@
 #ifndef FENDRO_GENERATOR_OBJECTS_SECTIONREADING_H_
 #define FENDRO_GENERATOR_OBJECTS_SECTIONREADING_H_
 
+#include <initializer_list>
 #include <istream>
 #include <string>
 
@@ -14,6 +15,20 @@ bool isSkippedArgumentLine(const std::string& line);
 /// The value of an attribute line: its assignment when the line holds ";",
 /// otherwise the continuation value of the next line, which is consumed.
 std::string lineOrNextLineValue(std::istream& in, const std::string& line);
+
+/// One attribute of an arguments section: the key text and the field it sets.
+struct keyedField {
+  const char* key;
+  std::string* field;
+};
+
+/// Reads an arguments section up to its "}". A line is tested against the
+/// keys in order (substring tests, so the order decides: "form_xpos" sets
+/// the field of "form_x"), and the first key it holds sets its field through
+/// lineOrNextLineValue. Any other line that holds otherPrefix (every other
+/// line when otherPrefix is null) is kept, blank-stripped, in others.
+void readKeyedArguments(std::istream& in, std::initializer_list<keyedField> keys,
+                        const char* otherPrefix, velmoStringList& others);
 
 /// Reads a controls section up to its "}", appending each entry's
 /// user_defined name to controls. Comment, blank, "{" and "controls" lines

@@ -5,7 +5,6 @@
 #include "generator/objects/sectionReading.h"
 #include "generator/objects/uilHandler.h"
 #include "generator/reader/lineScanner.h"
-#include "generator/reader/sourceLine.h"
 
 uilAtom::uilAtom(const std::string& name, const std::string& className)
     : name_(name), className_(className) {}
@@ -13,30 +12,14 @@ uilAtom::uilAtom(const std::string& name, const std::string& className)
 uilAtom::~uilAtom() = default;
 
 void uilAtom::readArguments(std::istream& in) {
-  std::string line;
-  while (readSourceLine(in, line)) {
-    if (isSkippedArgumentLine(line)) {
-      continue;
-    }
-    if (containsText(line, "}")) {
-      return;
-    }
-    if (containsText(line, "atom_x")) {
-      x_ = lineOrNextLineValue(in, line);
-    } else if (containsText(line, "atom_y")) {
-      y_ = lineOrNextLineValue(in, line);
-    } else if (containsText(line, "atom_emulation_order")) {
-      emulationOrder_ = lineOrNextLineValue(in, line);
-    } else if (containsText(line, "atom_id")) {
-      id_ = lineOrNextLineValue(in, line);
-    } else if (containsText(line, "atom_mnemonic")) {
-      mnemonic_ = lineOrNextLineValue(in, line);
-    } else if (containsText(line, "atom_help")) {
-      help_ = lineOrNextLineValue(in, line);
-    } else {
-      argumentLines_.push_back(strippedCopy(line));
-    }
-  }
+  readKeyedArguments(in,
+                     {{"atom_x", &x_},
+                      {"atom_y", &y_},
+                      {"atom_emulation_order", &emulationOrder_},
+                      {"atom_id", &id_},
+                      {"atom_mnemonic", &mnemonic_},
+                      {"atom_help", &help_}},
+                     nullptr, argumentLines_);
 }
 
 void uilAtom::readControls(std::istream&) {}

@@ -2,8 +2,6 @@
 #include "generator/objects/uilForm.h"
 
 #include "generator/objects/sectionReading.h"
-#include "generator/reader/lineScanner.h"
-#include "generator/reader/sourceLine.h"
 
 uilForm::uilForm(const std::string& name, const std::string& className)
     : name_(name), className_(className) {}
@@ -11,25 +9,9 @@ uilForm::uilForm(const std::string& name, const std::string& className)
 uilForm::~uilForm() = default;
 
 void uilForm::readArguments(std::istream& in) {
-  std::string line;
-  while (readSourceLine(in, line)) {
-    if (isSkippedArgumentLine(line)) {
-      continue;
-    }
-    if (containsText(line, "}")) {
-      return;
-    }
-    // Keys are substring tests in this order, so "form_xpos" sets x.
-    if (containsText(line, "form_x")) {
-      x_ = lineOrNextLineValue(in, line);
-    } else if (containsText(line, "form_y")) {
-      y_ = lineOrNextLineValue(in, line);
-    } else if (containsText(line, "form_emulation_style")) {
-      emulationStyle_ = lineOrNextLineValue(in, line);
-    } else if (containsText(line, "form_")) {
-      argumentLines_.push_back(strippedCopy(line));
-    }
-  }
+  readKeyedArguments(in,
+                     {{"form_x", &x_}, {"form_y", &y_}, {"form_emulation_style", &emulationStyle_}},
+                     "form_", argumentLines_);
 }
 
 void uilForm::readControls(std::istream& in) {

@@ -3,8 +3,6 @@
 
 #include "generator/objects/sectionReading.h"
 #include "generator/objects/uilHandler.h"
-#include "generator/reader/lineScanner.h"
-#include "generator/reader/sourceLine.h"
 
 uilGroup::uilGroup(const std::string& name, const std::string& className)
     : name_(name), className_(className) {}
@@ -12,26 +10,12 @@ uilGroup::uilGroup(const std::string& name, const std::string& className)
 uilGroup::~uilGroup() = default;
 
 void uilGroup::readArguments(std::istream& in) {
-  std::string line;
-  while (readSourceLine(in, line)) {
-    if (isSkippedArgumentLine(line)) {
-      continue;
-    }
-    if (containsText(line, "}")) {
-      return;
-    }
-    if (containsText(line, "group_mnemonic")) {
-      mnemonic_ = lineOrNextLineValue(in, line);
-    } else if (containsText(line, "group_emulation_style")) {
-      emulationStyle_ = lineOrNextLineValue(in, line);
-    } else if (containsText(line, "group_emulation_order")) {
-      emulationOrder_ = lineOrNextLineValue(in, line);
-    } else if (containsText(line, "group_emulation_menu_name")) {
-      emulationMenuName_ = lineOrNextLineValue(in, line);
-    } else if (containsText(line, "group_")) {
-      argumentLines_.push_back(strippedCopy(line));
-    }
-  }
+  readKeyedArguments(in,
+                     {{"group_mnemonic", &mnemonic_},
+                      {"group_emulation_style", &emulationStyle_},
+                      {"group_emulation_order", &emulationOrder_},
+                      {"group_emulation_menu_name", &emulationMenuName_}},
+                     "group_", argumentLines_);
 }
 
 void uilGroup::readControls(std::istream& in) {
