@@ -52,12 +52,9 @@ bool readWhole(int fd, long long sizeAtOpening, std::vector<char>& buffer, std::
   }
 }
 
-// Opens and reads one file, failing the run as the merge does.
-std::size_t loadFile(const std::string& name, std::vector<char>& buffer, std::string& path) {
-  openedFile file = openIncludeDescriptor(name, path);
-  if (file.descriptor < 0) {
-    failMerge("\nERROR : file %s not found\n\n", name.c_str());
-  }
+// Reads an opened file whole and closes it, failing the run as the merge
+// does when the bytes cannot all be read.
+std::size_t readOpened(const std::string& name, openedFile file, std::vector<char>& buffer) {
   std::size_t size = 0;
   bool complete = readWhole(file.descriptor, file.size, buffer, size);
   close(file.descriptor);
@@ -67,21 +64,25 @@ std::size_t loadFile(const std::string& name, std::vector<char>& buffer, std::st
   return size;
 }
 
-// Reads a file by its exact path, failing the run as the merge does.
+// Opens a file by the include rules and reads it whole.
+std::size_t loadFile(const std::string& name, std::vector<char>& buffer, std::string& path) {
+  openedFile file = openIncludeDescriptor(name, path);
+  if (file.descriptor < 0) {
+    failMerge("\nERROR : file %s not found\n\n", name.c_str());
+  }
+  return readOpened(name, file, buffer);
+}
+
+// Opens a file by its exact path and reads it whole.
 std::size_t loadExactFile(const std::string& name, std::vector<char>& buffer) {
-  int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
+  openedFile file;
+  file.descriptor = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (file.descriptor < 0) {
     failMerge("\nERROR : file %s not found\n\n", name.c_str());
   }
   struct stat info;
-  long long sizeAtOpening = fstat(fd, &info) == 0 ? static_cast<long long>(info.st_size) : 0;
-  std::size_t size = 0;
-  bool complete = readWhole(fd, sizeAtOpening, buffer, size);
-  close(fd);
-  if (!complete) {
-    failMerge("\nERROR : Unable to read file %s\n\n", name.c_str());
-  }
-  return size;
+  file.size = fstat(file.descriptor, &info) == 0 ? static_cast<long long>(info.st_size) : 0;
+  return readOpened(name, file, buffer);
 }
 
 }  // namespace
