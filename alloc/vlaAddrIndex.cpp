@@ -66,7 +66,7 @@ bool VlaIndexErase(vlaAddrIndex& index, uintptr_t header, uint32_t* slot) {
   return true;
 }
 
-void VlaIndexEraseEntry(vlaAddrIndex& index, vlaAddrEntry* entry) {
+void VlaIndexEraseShift(vlaAddrIndex& index, vlaAddrEntry* entry) {
   const uint32_t mask = index.capacity - 1;
   uint32_t hole = static_cast<uint32_t>(entry - index.entries);
   uint32_t i = hole;
@@ -163,7 +163,7 @@ uint32_t nextMarked(const vlaSlotSet& set, uint32_t slot) {
 
 }  // namespace
 
-void VlaSlotsMark(vlaSlotSet& set, uint32_t slot) {
+void VlaSlotsMarkRest(vlaSlotSet& set, uint32_t slot) {
   if (set.depth == 0) {
     return;
   }

@@ -85,8 +85,19 @@ inline void VlaIndexInsert(vlaAddrIndex& index, uintptr_t header, uint32_t slot,
 
 /// Removes a header; false when it was not there.
 bool VlaIndexErase(vlaAddrIndex& index, uintptr_t header, uint32_t* slot);
-/// Removes the entry that VlaIndexFind gave (the index unchanged since).
-void VlaIndexEraseEntry(vlaAddrIndex& index, vlaAddrEntry* entry);
+/// Removes an entry whose run goes on past it (the rest of VlaIndexEraseEntry).
+void VlaIndexEraseShift(vlaAddrIndex& index, vlaAddrEntry* entry);
+/// Removes the entry that VlaIndexFind gave (the index unchanged since). An
+/// entry that ends its run is simply cleared, which is the common case.
+inline void VlaIndexEraseEntry(vlaAddrIndex& index, vlaAddrEntry* entry) {
+  const uint32_t next = static_cast<uint32_t>(entry - index.entries + 1) & (index.capacity - 1);
+  if (__builtin_expect(index.entries[next].header == 0, 1)) {
+    *entry = {0, 0, 0};
+    --index.count;
+    return;
+  }
+  VlaIndexEraseShift(index, entry);
+}
 
 /// The slots of one bucket that hold 0, as a tree of 64-bit words: a bit in
 /// level k says that word (bit number) of level k - 1 has a bit set. The
@@ -106,7 +117,22 @@ struct vlaSlotSet {
 /// Makes the set hold at least capacity slots; false when memory was refused
 /// (the set is then unchanged).
 bool VlaSlotsGrow(vlaSlotSet& set, uint32_t capacity);
-void VlaSlotsMark(vlaSlotSet& set, uint32_t slot);
+/// Marks a slot whose leaf word is empty (the rest of VlaSlotsMark).
+void VlaSlotsMarkRest(vlaSlotSet& set, uint32_t slot);
+inline void VlaSlotsMark(vlaSlotSet& set, uint32_t slot) {
+  if (set.depth != 0) {
+    uint64_t& leaf = set.words[0][slot >> 6];
+    // A leaf word that already holds a mark is already marked further up.
+    if (leaf != 0) {
+      leaf |= uint64_t{1} << (slot & 63);
+      if (slot < set.first) {
+        set.first = slot;
+      }
+      return;
+    }
+  }
+  VlaSlotsMarkRest(set, slot);
+}
 /// Unmarks a slot whose leaf word keeps other marks; the rest goes to
 /// VlaSlotsUnmark.
 void VlaSlotsUnmarkRest(vlaSlotSet& set, uint32_t slot);
