@@ -25,20 +25,28 @@ struct vlaAddrIndex {
 };
 
 // Home places keep neighbours together: the headers of one 1-KB region of
-// memory share a group of 64 places, picked by a multiplicative hash of the
-// region number (its top bits are the well-mixed ones), and within the group
-// each header's place is its 16-byte unit in the region. A container built
+// memory share a group of 64 places, and within the group each header's
+// place is its 16-byte unit in the region. Sixteen consecutive regions take
+// sixteen consecutive groups, a run placed by a multiplicative hash of the
+// run's number (its top bits are the well-mixed ones). A container built
 // or destroyed in address order (consecutive slab elements, the C library's
 // heap growing upwards) then walks the index a cache line at a time instead
-// of missing the cache and the TLB on every block.
+// of missing the cache and the TLB on every block, and in sequential
+// stretches of 16 KB that the cache prefetches.
 inline constexpr int kIndexRegionShift = 10;
 inline constexpr int kIndexUnitShift = 4;
 inline constexpr int kIndexGroupBits = kIndexRegionShift - kIndexUnitShift;
 
+inline constexpr int kIndexRunBits = 4;
+
 inline uint32_t VlaIndexHome(uintptr_t header, uint32_t capacity) {
   const int groupBits = __builtin_ctz(capacity) - kIndexGroupBits;
-  const uint64_t region = (static_cast<uint64_t>(header) >> kIndexRegionShift) * 0x9E3779B97F4A7C15ull;
-  const auto group = static_cast<uint32_t>(region >> (64 - groupBits));
+  const uint64_t region = static_cast<uint64_t>(header) >> kIndexRegionShift;
+  const uint64_t spread = (region >> kIndexRunBits) * 0x9E3779B97F4A7C15ull;
+  const uint32_t run = (1u << kIndexRunBits) - 1;
+  const auto group = ((static_cast<uint32_t>(spread >> (64 - groupBits)) & ~run) |
+                      (static_cast<uint32_t>(region) & run)) &
+                     ((1u << groupBits) - 1);
   return group << kIndexGroupBits | (static_cast<uint32_t>(header >> kIndexUnitShift) & ((1u << kIndexGroupBits) - 1));
 }
 
