@@ -26,9 +26,11 @@ struct vlaAddrIndex {
 
 // Home places keep neighbours together: the headers of one 1-KB region of
 // memory share a group of 64 places, and within the group each header's
-// place is its 16-byte unit in the region. Sixteen consecutive regions take
-// sixteen consecutive groups, a run placed by a multiplicative hash of the
-// run's number (its top bits are the well-mixed ones). A container built
+// place is its 16-byte unit in the region. The group comes from a
+// multiplicative hash of the region number (its top bits are the well-mixed
+// ones); in an index of 4096 groups or more, sixteen consecutive regions
+// take sixteen consecutive groups, a run placed by the hash of the run's
+// number. A container built
 // or destroyed in address order (consecutive slab elements, the C library's
 // heap growing upwards) then walks the index a cache line at a time instead
 // of missing the cache and the TLB on every block, and in sequential
@@ -38,15 +40,18 @@ inline constexpr int kIndexUnitShift = 4;
 inline constexpr int kIndexGroupBits = kIndexRegionShift - kIndexUnitShift;
 
 inline constexpr int kIndexRunBits = 4;
+inline constexpr int kIndexRunMinGroupBits = 12;
 
 inline uint32_t VlaIndexHome(uintptr_t header, uint32_t capacity) {
   const int groupBits = __builtin_ctz(capacity) - kIndexGroupBits;
+  // A small index keeps every region's group apart: runs would leave it only
+  // a handful of places to put them.
+  const int runBits = groupBits >= kIndexRunMinGroupBits ? kIndexRunBits : 0;
+  const uint32_t run = (1u << runBits) - 1;
   const uint64_t region = static_cast<uint64_t>(header) >> kIndexRegionShift;
-  const uint64_t spread = (region >> kIndexRunBits) * 0x9E3779B97F4A7C15ull;
-  const uint32_t run = (1u << kIndexRunBits) - 1;
-  const auto group = ((static_cast<uint32_t>(spread >> (64 - groupBits)) & ~run) |
-                      (static_cast<uint32_t>(region) & run)) &
-                     ((1u << groupBits) - 1);
+  const uint64_t spread = (region >> runBits) * 0x9E3779B97F4A7C15ull;
+  const auto group = (static_cast<uint32_t>(spread >> (64 - groupBits)) & ~run) |
+                     (static_cast<uint32_t>(region) & run);
   return group << kIndexGroupBits | (static_cast<uint32_t>(header >> kIndexUnitShift) & ((1u << kIndexGroupBits) - 1));
 }
 
