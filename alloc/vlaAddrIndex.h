@@ -22,6 +22,11 @@ struct vlaAddrIndex {
   vlaAddrEntry* entries = nullptr;
   uint32_t capacity = 0;  ///< a power of two (at least 1024), or 0
   uint32_t count = 0;
+  // The shape of the home function for this capacity, kept so that every
+  // lookup does not work it out again (see VlaIndexHome).
+  uint32_t hashShift = 0;
+  uint32_t runBits = 0;
+  uint32_t runMask = 0;
 };
 
 // Home places keep neighbours together: the headers of one 1-KB region of
@@ -42,17 +47,28 @@ inline constexpr int kIndexGroupBits = kIndexRegionShift - kIndexUnitShift;
 inline constexpr int kIndexRunBits = 4;
 inline constexpr int kIndexRunMinGroupBits = 12;
 
-inline uint32_t VlaIndexHome(uintptr_t header, uint32_t capacity) {
-  const int groupBits = __builtin_ctz(capacity) - kIndexGroupBits;
-  // A small index keeps every region's group apart: runs would leave it only
-  // a handful of places to put them.
-  const int runBits = groupBits >= kIndexRunMinGroupBits ? kIndexRunBits : 0;
-  const uint32_t run = (1u << runBits) - 1;
+inline uint32_t VlaIndexHomeWith(uintptr_t header, uint32_t hashShift, uint32_t runBits,
+                                 uint32_t runMask) {
   const uint64_t region = static_cast<uint64_t>(header) >> kIndexRegionShift;
   const uint64_t spread = (region >> runBits) * 0x9E3779B97F4A7C15ull;
-  const auto group = (static_cast<uint32_t>(spread >> (64 - groupBits)) & ~run) |
-                     (static_cast<uint32_t>(region) & run);
+  const auto group = (static_cast<uint32_t>(spread >> hashShift) & ~runMask) |
+                     (static_cast<uint32_t>(region) & runMask);
   return group << kIndexGroupBits | (static_cast<uint32_t>(header >> kIndexUnitShift) & ((1u << kIndexGroupBits) - 1));
+}
+
+/// Sets the shape of the home function for a capacity (a power of two, at least 1024).
+inline void VlaIndexShape(vlaAddrIndex& index, uint32_t capacity) {
+  const uint32_t groupBits = static_cast<uint32_t>(__builtin_ctz(capacity)) - kIndexGroupBits;
+  index.hashShift = 64 - groupBits;
+  // A small index keeps every region's group apart: runs would leave it only
+  // a handful of places to put them.
+  index.runBits = groupBits >= kIndexRunMinGroupBits ? kIndexRunBits : 0;
+  index.runMask = (1u << index.runBits) - 1;
+}
+
+/// The home place of a header in the index as it stands.
+inline uint32_t VlaIndexHome(const vlaAddrIndex& index, uintptr_t header) {
+  return VlaIndexHomeWith(header, index.hashShift, index.runBits, index.runMask);
 }
 
 /// Doubles the index (or makes the first one); false when memory was refused
@@ -74,7 +90,7 @@ inline vlaAddrEntry* VlaIndexFind(const vlaAddrIndex& index, uintptr_t header) {
     return nullptr;
   }
   const uint32_t mask = index.capacity - 1;
-  for (uint32_t i = VlaIndexHome(header, index.capacity);; i = (i + 1) & mask) {
+  for (uint32_t i = VlaIndexHome(index, header);; i = (i + 1) & mask) {
     vlaAddrEntry& entry = index.entries[i];
     if (entry.header == header) {
       return &entry;
@@ -88,7 +104,7 @@ inline vlaAddrEntry* VlaIndexFind(const vlaAddrIndex& index, uintptr_t header) {
 /// Adds a header that is not in the index; VlaIndexReserve must have succeeded.
 inline void VlaIndexInsert(vlaAddrIndex& index, uintptr_t header, uint32_t slot, uint32_t userSize) {
   const uint32_t mask = index.capacity - 1;
-  uint32_t i = VlaIndexHome(header, index.capacity);
+  uint32_t i = VlaIndexHome(index, header);
   while (index.entries[i].header != 0) {
     i = (i + 1) & mask;
   }
