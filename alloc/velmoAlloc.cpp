@@ -217,6 +217,40 @@ inline bool plainLevel0() {
   return vla.enabled != 0 && vla.debugLevel == DbgLvl_None && vla.printFlag == 0;
 }
 
+// True when a call can take the level-1 path straight: configured, checking
+// without identifier statistics, no listing rows.
+inline bool plainLevel1() {
+  return vla.enabled != 0 && vla.debugLevel == DbgLvl_Check && vla.printFlag == 0;
+}
+
+// velmo_malloc at level 1 without listing rows: what the general routine
+// does there, without its layers (the name handle is already 0).
+__attribute__((noinline)) void* mallocLevel1(uint32_t size, const char* identifier,
+                                             int memoryClass) {
+  vla.busy = 1;
+  vla.started = 1;
+  vlaBump(vla.mallocCalls);
+  int error = 0;
+  void* block = VlaAllocCheckedBlock(size, memoryClass, &error);
+  if (__builtin_expect(error != 0, 0)) {
+    VlaReportError(error, identifier, kRtnMalloc, nullptr);
+  }
+  vla.busy = 0;
+  return block;
+}
+
+// velmo_free at level 1 without listing rows, for a pointer that is not null.
+__attribute__((noinline)) void freeLevel1(void* block) {
+  vla.busy = 1;
+  vla.started = 1;
+  vlaBump(vla.freeCalls);
+  const int code = VlaFreeCheckedBlock(block);
+  if (__builtin_expect(code != 0, 0)) {
+    VlaReportError(code, nullptr, kRtnFree, block);
+  }
+  vla.busy = 0;
+}
+
 __attribute__((noinline)) void* mallocEveryLevel(uint32_t size, const char* identifier,
                                                  int memoryClass) {
   vla.busy = 1;
@@ -296,6 +330,9 @@ void* velmo_malloc(uint32_t size, const char* identifier, int memoryClass) {
     vla.busy = 0;
     return block;
   }
+  if (plainLevel1()) {
+    return mallocLevel1(size, identifier, memoryClass);
+  }
   return mallocEveryLevel(size, identifier, memoryClass);
 }
 
@@ -339,6 +376,10 @@ void velmo_free(void* block) {
     VlaFreeBlock(block);
     keepBusyStore();
     vla.busy = 0;
+    return;
+  }
+  if (plainLevel1() && block != nullptr) {
+    freeLevel1(block);
     return;
   }
   freeEveryLevel(block);

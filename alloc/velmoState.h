@@ -257,6 +257,31 @@ inline int32_t& VlaContextField(vlaContext& context, int field) {
   }
 }
 
+/// The user-byte total of a memory class already passed through vlaClassOf:
+/// the three totals lead the context, so the class indexes them directly.
+inline int32_t& VlaClassTotal(vlaContext& context, int32_t cls) {
+  static_assert(offsetof(vlaContext, permanentBytes) == 4 && offsetof(vlaContext, nonStandardBytes) == 8);
+  return *reinterpret_cast<int32_t*>(reinterpret_cast<char*>(&context) + sizeof(int32_t) * cls);
+}
+
+/// Fills a user area; the sizes of container nodes are filled with a few
+/// overlapping 16-byte stores instead of a call.
+inline void vlaFill(void* at, unsigned char byte, uint32_t size) {
+  char* p = static_cast<char*>(at);
+  if (size >= 16 && size <= 64) {
+    unsigned char pattern[16];
+    std::memset(pattern, byte, sizeof pattern);
+    std::memcpy(p, pattern, 16);
+    std::memcpy(p + size - 16, pattern, 16);
+    if (size > 32) {
+      std::memcpy(p + 16, pattern, 16);
+      std::memcpy(p + size - 32, pattern, 16);
+    }
+    return;
+  }
+  std::memset(p, byte, size);
+}
+
 /// Recomputes the current total from the first five context fields and
 /// raises the maximum total when it is passed (levels 1 and 2).
 inline void VlaUpdateTotals();

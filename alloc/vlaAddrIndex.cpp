@@ -9,12 +9,12 @@
 
 namespace {
 
-void placeEntry(vlaAddrEntry* entries, uint32_t capacity, const vlaAddrEntry& entry) {
-  uint32_t i = VlaIndexHome(entry.header, capacity);
-  while (entries[i].header != 0) {
-    i = (i + 1) & (capacity - 1);
+void placeEntry(const vlaAddrIndex& index, const vlaAddrEntry& entry) {
+  uint32_t i = VlaIndexHome(index, entry.header);
+  while (index.entries[i].header != 0) {
+    i = (i + 1) & (index.capacity - 1);
   }
-  entries[i] = entry;
+  index.entries[i] = entry;
 }
 
 // A large index is reached all over; on huge pages its lookups stop missing
@@ -45,14 +45,18 @@ bool VlaIndexGrow(vlaAddrIndex& index) {
   }
   adviseHugePages(entries, sizeof(vlaAddrEntry) * capacity);
   std::memset(entries, 0, sizeof(vlaAddrEntry) * capacity);
+  vlaAddrIndex grown;
+  grown.entries = entries;
+  grown.capacity = capacity;
+  grown.count = index.count;
+  VlaIndexShape(grown, capacity);
   for (uint32_t i = 0; i < index.capacity; ++i) {
     if (index.entries[i].header != 0) {
-      placeEntry(entries, capacity, index.entries[i]);
+      placeEntry(grown, index.entries[i]);
     }
   }
   std::free(index.entries);
-  index.entries = entries;
-  index.capacity = capacity;
+  index = grown;
   return true;
 }
 
@@ -66,7 +70,7 @@ bool VlaIndexErase(vlaAddrIndex& index, uintptr_t header, uint32_t* slot) {
   return true;
 }
 
-void VlaIndexEraseEntry(vlaAddrIndex& index, vlaAddrEntry* entry) {
+void VlaIndexEraseShift(vlaAddrIndex& index, vlaAddrEntry* entry) {
   const uint32_t mask = index.capacity - 1;
   uint32_t hole = static_cast<uint32_t>(entry - index.entries);
   uint32_t i = hole;
@@ -77,7 +81,7 @@ void VlaIndexEraseEntry(vlaAddrIndex& index, vlaAddrEntry* entry) {
     if (index.entries[i].header == 0) {
       break;
     }
-    uint32_t home = VlaIndexHome(index.entries[i].header, index.capacity);
+    uint32_t home = VlaIndexHome(index, index.entries[i].header);
     bool homeBetween = hole <= i ? (hole < home && home <= i) : (hole < home || home <= i);
     if (!homeBetween) {
       index.entries[hole] = index.entries[i];
@@ -163,7 +167,7 @@ uint32_t nextMarked(const vlaSlotSet& set, uint32_t slot) {
 
 }  // namespace
 
-void VlaSlotsMark(vlaSlotSet& set, uint32_t slot) {
+void VlaSlotsMarkRest(vlaSlotSet& set, uint32_t slot) {
   if (set.depth == 0) {
     return;
   }

@@ -22,24 +22,53 @@ struct vlaAddrIndex {
   vlaAddrEntry* entries = nullptr;
   uint32_t capacity = 0;  ///< a power of two (at least 1024), or 0
   uint32_t count = 0;
+  // The shape of the home function for this capacity, kept so that every
+  // lookup does not work it out again (see VlaIndexHome).
+  uint32_t hashShift = 0;
+  uint32_t runBits = 0;
+  uint32_t runMask = 0;
 };
 
 // Home places keep neighbours together: the headers of one 1-KB region of
-// memory share a group of 64 places, picked by a multiplicative hash of the
-// region number (its top bits are the well-mixed ones), and within the group
-// each header's place is its 16-byte unit in the region. A container built
+// memory share a group of 64 places, and within the group each header's
+// place is its 16-byte unit in the region. The group comes from a
+// multiplicative hash of the region number (its top bits are the well-mixed
+// ones); in an index of 4096 groups or more, sixteen consecutive regions
+// take sixteen consecutive groups, a run placed by the hash of the run's
+// number. A container built
 // or destroyed in address order (consecutive slab elements, the C library's
 // heap growing upwards) then walks the index a cache line at a time instead
-// of missing the cache and the TLB on every block.
+// of missing the cache and the TLB on every block, and in sequential
+// stretches of 16 KB that the cache prefetches.
 inline constexpr int kIndexRegionShift = 10;
 inline constexpr int kIndexUnitShift = 4;
 inline constexpr int kIndexGroupBits = kIndexRegionShift - kIndexUnitShift;
 
-inline uint32_t VlaIndexHome(uintptr_t header, uint32_t capacity) {
-  const int groupBits = __builtin_ctz(capacity) - kIndexGroupBits;
-  const uint64_t region = (static_cast<uint64_t>(header) >> kIndexRegionShift) * 0x9E3779B97F4A7C15ull;
-  const auto group = static_cast<uint32_t>(region >> (64 - groupBits));
+inline constexpr int kIndexRunBits = 4;
+inline constexpr int kIndexRunMinGroupBits = 12;
+
+inline uint32_t VlaIndexHomeWith(uintptr_t header, uint32_t hashShift, uint32_t runBits,
+                                 uint32_t runMask) {
+  const uint64_t region = static_cast<uint64_t>(header) >> kIndexRegionShift;
+  const uint64_t spread = (region >> runBits) * 0x9E3779B97F4A7C15ull;
+  const auto group = (static_cast<uint32_t>(spread >> hashShift) & ~runMask) |
+                     (static_cast<uint32_t>(region) & runMask);
   return group << kIndexGroupBits | (static_cast<uint32_t>(header >> kIndexUnitShift) & ((1u << kIndexGroupBits) - 1));
+}
+
+/// Sets the shape of the home function for a capacity (a power of two, at least 1024).
+inline void VlaIndexShape(vlaAddrIndex& index, uint32_t capacity) {
+  const uint32_t groupBits = static_cast<uint32_t>(__builtin_ctz(capacity)) - kIndexGroupBits;
+  index.hashShift = 64 - groupBits;
+  // A small index keeps every region's group apart: runs would leave it only
+  // a handful of places to put them.
+  index.runBits = groupBits >= kIndexRunMinGroupBits ? kIndexRunBits : 0;
+  index.runMask = (1u << index.runBits) - 1;
+}
+
+/// The home place of a header in the index as it stands.
+inline uint32_t VlaIndexHome(const vlaAddrIndex& index, uintptr_t header) {
+  return VlaIndexHomeWith(header, index.hashShift, index.runBits, index.runMask);
 }
 
 /// Doubles the index (or makes the first one); false when memory was refused
@@ -61,7 +90,7 @@ inline vlaAddrEntry* VlaIndexFind(const vlaAddrIndex& index, uintptr_t header) {
     return nullptr;
   }
   const uint32_t mask = index.capacity - 1;
-  for (uint32_t i = VlaIndexHome(header, index.capacity);; i = (i + 1) & mask) {
+  for (uint32_t i = VlaIndexHome(index, header);; i = (i + 1) & mask) {
     vlaAddrEntry& entry = index.entries[i];
     if (entry.header == header) {
       return &entry;
@@ -75,7 +104,7 @@ inline vlaAddrEntry* VlaIndexFind(const vlaAddrIndex& index, uintptr_t header) {
 /// Adds a header that is not in the index; VlaIndexReserve must have succeeded.
 inline void VlaIndexInsert(vlaAddrIndex& index, uintptr_t header, uint32_t slot, uint32_t userSize) {
   const uint32_t mask = index.capacity - 1;
-  uint32_t i = VlaIndexHome(header, index.capacity);
+  uint32_t i = VlaIndexHome(index, header);
   while (index.entries[i].header != 0) {
     i = (i + 1) & mask;
   }
@@ -85,8 +114,19 @@ inline void VlaIndexInsert(vlaAddrIndex& index, uintptr_t header, uint32_t slot,
 
 /// Removes a header; false when it was not there.
 bool VlaIndexErase(vlaAddrIndex& index, uintptr_t header, uint32_t* slot);
-/// Removes the entry that VlaIndexFind gave (the index unchanged since).
-void VlaIndexEraseEntry(vlaAddrIndex& index, vlaAddrEntry* entry);
+/// Removes an entry whose run goes on past it (the rest of VlaIndexEraseEntry).
+void VlaIndexEraseShift(vlaAddrIndex& index, vlaAddrEntry* entry);
+/// Removes the entry that VlaIndexFind gave (the index unchanged since). An
+/// entry that ends its run is simply cleared, which is the common case.
+inline void VlaIndexEraseEntry(vlaAddrIndex& index, vlaAddrEntry* entry) {
+  const uint32_t next = static_cast<uint32_t>(entry - index.entries + 1) & (index.capacity - 1);
+  if (__builtin_expect(index.entries[next].header == 0, 1)) {
+    *entry = {0, 0, 0};
+    --index.count;
+    return;
+  }
+  VlaIndexEraseShift(index, entry);
+}
 
 /// The slots of one bucket that hold 0, as a tree of 64-bit words: a bit in
 /// level k says that word (bit number) of level k - 1 has a bit set. The
@@ -106,7 +146,22 @@ struct vlaSlotSet {
 /// Makes the set hold at least capacity slots; false when memory was refused
 /// (the set is then unchanged).
 bool VlaSlotsGrow(vlaSlotSet& set, uint32_t capacity);
-void VlaSlotsMark(vlaSlotSet& set, uint32_t slot);
+/// Marks a slot whose leaf word is empty (the rest of VlaSlotsMark).
+void VlaSlotsMarkRest(vlaSlotSet& set, uint32_t slot);
+inline void VlaSlotsMark(vlaSlotSet& set, uint32_t slot) {
+  if (set.depth != 0) {
+    uint64_t& leaf = set.words[0][slot >> 6];
+    // A leaf word that already holds a mark is already marked further up.
+    if (leaf != 0) {
+      leaf |= uint64_t{1} << (slot & 63);
+      if (slot < set.first) {
+        set.first = slot;
+      }
+      return;
+    }
+  }
+  VlaSlotsMarkRest(set, slot);
+}
 /// Unmarks a slot whose leaf word keeps other marks; the rest goes to
 /// VlaSlotsUnmark.
 void VlaSlotsUnmarkRest(vlaSlotSet& set, uint32_t slot);

@@ -39,7 +39,17 @@ void reportTableSpace() { VlaReportError(kErrTableSpace, nullptr, kRtnAddAddr, n
 }  // namespace
 
 // Clears a registered header's slot, given its index entry.
-static void removeEntry(uintptr_t header, vlaAddrEntry* entry);
+static inline void removeEntry(uintptr_t header, vlaAddrEntry* entry) {
+  const uint32_t slot = entry->slot;
+  VlaIndexEraseEntry(vla.addrIndex, entry);
+  vlaAddrBucket& bucket = bucketOf(header);
+  bucket.entries[slot] = 0;
+  VlaSlotsMark(bucket.freeSlots, slot);
+  if (vla.tableInsideCheck) {
+    velmo_buffer_check(reinterpret_cast<void*>(header), vla.tableFenceCheck, vla.tableInsideCheck);
+  }
+}
+
 
 // The classification itself, inline in the release, which runs on every block.
 static inline vlaBlockState classify(const void* user, vlaHeaderView* view, vlaAddrEntry** found) {
@@ -81,104 +91,6 @@ vlaBlockState VlaClassifyBlock(const void* user, vlaHeaderView* view, vlaAddrEnt
     *found = entry;
   }
   return state;
-}
-
-void* VlaAllocLevel0Block(uint32_t size) {
-  if (size == 0) {
-    return nullptr;
-  }
-  // A size so large that the overhead would wrap the 32-bit request is one
-  // that system memory could not serve.
-  if (__builtin_expect(size > UINT32_MAX - kLevel0Overhead, 0)) {
-    vla.lastRequestSize = UINT32_MAX;
-    VlaSystemRefused(UINT32_MAX);
-    return nullptr;
-  }
-  const uint32_t request = size + kLevel0Overhead;
-  vla.lastRequestSize = request;
-  void* block = VlaSystemRequest(request);
-  if (!block) {
-    return nullptr;
-  }
-  vlaBump(vla.currentTotal, request);
-  if (vla.currentTotal > vla.maximumTotal) {
-    vla.maximumTotal = vla.currentTotal;
-  }
-  vlaWrite32(block, size);
-  return static_cast<char*>(block) + kLevel0Overhead;
-}
-
-void* VlaAllocCheckedBlock(uint32_t size, int memoryClass, int* errorCode) {
-  if (size == 0) {
-    *errorCode = kErrZeroLength;
-    return nullptr;
-  }
-  if (size > UINT32_MAX - kCheckOverhead) {
-    vla.lastRequestSize = UINT32_MAX;
-    VlaSystemRefused(UINT32_MAX);
-    return nullptr;
-  }
-  const uint32_t request = size + kCheckOverhead;
-  vla.lastRequestSize = request;
-  char* header = static_cast<char*>(VlaSystemRequest(request));
-  if (!header) {
-    return nullptr;
-  }
-  VlaAddAddr(addressOf(header), size);
-  const int32_t cls = vlaClassOf(memoryClass);
-  vlaBump(VlaContextField(vla.context, cls), size);
-  vlaBump(vla.context.bufferHeaderBytes, kCheckOverhead);
-  VlaUpdateTotals();
-  vlaWrite32(header + kClassOffset, static_cast<uint32_t>(cls));
-  vlaWrite32(header + kSizeOffset, size);
-  vlaWrite32(header + kHandleOffset, 0);
-  std::memcpy(header + kLeadTagOffset, kLiveTag, 4);
-  char* user = header + kHeaderBytes;
-  if (size < kFillLimit) {
-    std::memset(user, kNewFill, size);
-  }
-  std::memcpy(user + size, kLiveTag, 4);
-  return user;
-}
-
-int VlaFreeCheckedBlock(void* user) {
-  char* header = headerOf(user);
-  vla.lastReleasedSize = 0;
-  vlaHeaderView view;
-  vlaAddrEntry* entry = nullptr;
-  switch (classify(user, &view, &entry)) {
-    case vlaBlockState::released:
-      countInvalidFree(view.handle);
-      return kErrAlreadyFreed;
-    case vlaBlockState::unknown:
-      vlaBump(vla.invalidFreeCount);
-      return kErrInvalidPointer;
-    case vlaBlockState::damaged:
-      countOverwrite(view.handle);
-      return kErrOverwriteBefore;
-    case vlaBlockState::live:
-      break;
-  }
-  int result = 0;
-  if (!vlaTagIs(static_cast<char*>(user) + view.userSize, kLiveTag)) {
-    countOverwrite(view.handle);
-    result = kErrOverwriteBeyond;
-  }
-  std::memcpy(header + kLeadTagOffset, kReleasedMark, 4);
-  if (view.userSize < kFillLimit) {
-    std::memset(user, kReleasedFill, view.userSize);
-  }
-  vlaBump(VlaContextField(vla.context, view.memoryClass), -int64_t{view.userSize});
-  vlaBump(vla.context.bufferHeaderBytes, -int64_t{kCheckOverhead});
-  VlaUpdateTotals();
-  const uint32_t total = view.userSize + kCheckOverhead;
-  vlaWrite32(header + kSizeOffset, total);
-  vla.lastReleasedSize = total;
-  // The index is unchanged since the classification found the entry, so the
-  // removal goes through it instead of a second lookup.
-  SysFree(header);
-  removeEntry(addressOf(header), entry);
-  return result;
 }
 
 // Gives a bucket whose entries are all in use its first array or 120 more
@@ -234,7 +146,8 @@ __attribute__((noinline)) static bool growBucket(vlaAddrBucket& bucket) {
   return true;
 }
 
-void VlaAddAddr(uintptr_t header, uint32_t userSize) {
+// The registration itself, inline in the hand-out, which runs on every block.
+static inline __attribute__((always_inline)) void addAddr(uintptr_t header, uint32_t userSize) {
   if (vla.tableInsideCheck) {
     velmo_buffer_check(reinterpret_cast<void*>(header), vla.tableFenceCheck, vla.tableInsideCheck);
   }
@@ -259,6 +172,106 @@ void VlaAddAddr(uintptr_t header, uint32_t userSize) {
   ++bucket.inUse;
 }
 
+void VlaAddAddr(uintptr_t header, uint32_t userSize) { addAddr(header, userSize); }
+
+void* VlaAllocLevel0Block(uint32_t size) {
+  if (size == 0) {
+    return nullptr;
+  }
+  // A size so large that the overhead would wrap the 32-bit request is one
+  // that system memory could not serve.
+  if (__builtin_expect(size > UINT32_MAX - kLevel0Overhead, 0)) {
+    vla.lastRequestSize = UINT32_MAX;
+    VlaSystemRefused(UINT32_MAX);
+    return nullptr;
+  }
+  const uint32_t request = size + kLevel0Overhead;
+  vla.lastRequestSize = request;
+  void* block = VlaSystemRequest(request);
+  if (!block) {
+    return nullptr;
+  }
+  vlaBump(vla.currentTotal, request);
+  if (vla.currentTotal > vla.maximumTotal) {
+    vla.maximumTotal = vla.currentTotal;
+  }
+  vlaWrite32(block, size);
+  return static_cast<char*>(block) + kLevel0Overhead;
+}
+
+void* VlaAllocCheckedBlock(uint32_t size, int memoryClass, int* errorCode) {
+  if (size == 0) {
+    *errorCode = kErrZeroLength;
+    return nullptr;
+  }
+  if (size > UINT32_MAX - kCheckOverhead) {
+    vla.lastRequestSize = UINT32_MAX;
+    VlaSystemRefused(UINT32_MAX);
+    return nullptr;
+  }
+  const uint32_t request = size + kCheckOverhead;
+  vla.lastRequestSize = request;
+  char* header = static_cast<char*>(VlaSystemRequest(request));
+  if (!header) {
+    return nullptr;
+  }
+  addAddr(addressOf(header), size);
+  const int32_t cls = vlaClassOf(memoryClass);
+  vlaBump(VlaClassTotal(vla.context, cls), size);
+  vlaBump(vla.context.bufferHeaderBytes, kCheckOverhead);
+  VlaUpdateTotals();
+  // The whole header in one store: size, class, an empty name handle, the live tag.
+  uint32_t fields[4] = {size, static_cast<uint32_t>(cls), 0, 0};
+  std::memcpy(&fields[3], kLiveTag, 4);
+  std::memcpy(header, fields, sizeof fields);
+  char* user = header + kHeaderBytes;
+  if (size < kFillLimit) {
+    vlaFill(user, kNewFill, size);
+  }
+  std::memcpy(user + size, kLiveTag, 4);
+  return user;
+}
+
+int VlaFreeCheckedBlock(void* user) {
+  char* header = headerOf(user);
+  vla.lastReleasedSize = 0;
+  vlaHeaderView view;
+  vlaAddrEntry* entry = nullptr;
+  switch (classify(user, &view, &entry)) {
+    case vlaBlockState::released:
+      countInvalidFree(view.handle);
+      return kErrAlreadyFreed;
+    case vlaBlockState::unknown:
+      vlaBump(vla.invalidFreeCount);
+      return kErrInvalidPointer;
+    case vlaBlockState::damaged:
+      countOverwrite(view.handle);
+      return kErrOverwriteBefore;
+    case vlaBlockState::live:
+      break;
+  }
+  int result = 0;
+  if (!vlaTagIs(static_cast<char*>(user) + view.userSize, kLiveTag)) {
+    countOverwrite(view.handle);
+    result = kErrOverwriteBeyond;
+  }
+  std::memcpy(header + kLeadTagOffset, kReleasedMark, 4);
+  if (view.userSize < kFillLimit) {
+    vlaFill(user, kReleasedFill, view.userSize);
+  }
+  vlaBump(VlaClassTotal(vla.context, view.memoryClass), -int64_t{view.userSize});
+  vlaBump(vla.context.bufferHeaderBytes, -int64_t{kCheckOverhead});
+  VlaUpdateTotals();
+  const uint32_t total = view.userSize + kCheckOverhead;
+  vlaWrite32(header + kSizeOffset, total);
+  vla.lastReleasedSize = total;
+  // The index is unchanged since the classification found the entry, so the
+  // removal goes through it instead of a second lookup.
+  SysFree(header);
+  removeEntry(addressOf(header), entry);
+  return result;
+}
+
 void VlaRemoveAddr(uintptr_t header) {
   vlaAddrEntry* entry = VlaIndexFind(vla.addrIndex, header);
   if (!entry) {
@@ -266,17 +279,6 @@ void VlaRemoveAddr(uintptr_t header) {
     return;
   }
   removeEntry(header, entry);
-}
-
-static void removeEntry(uintptr_t header, vlaAddrEntry* entry) {
-  const uint32_t slot = entry->slot;
-  VlaIndexEraseEntry(vla.addrIndex, entry);
-  vlaAddrBucket& bucket = bucketOf(header);
-  bucket.entries[slot] = 0;
-  VlaSlotsMark(bucket.freeSlots, slot);
-  if (vla.tableInsideCheck) {
-    velmo_buffer_check(reinterpret_cast<void*>(header), vla.tableFenceCheck, vla.tableInsideCheck);
-  }
 }
 
 uintptr_t* VlaFindAddr(uintptr_t header) {
