@@ -10,24 +10,9 @@
 
 #include "generator/errors/uilException.h"
 #include "generator/objects/uilHandler.h"
-#include "generator/reader/sourceLine.h"
+#include "generator/reader/sourceLinesForTests.h"
 
 namespace {
-
-using lines = std::vector<std::string>;
-
-lines listOf(const velmoStringList* list) {
-  return lines(list->begin(), list->end());
-}
-
-lines restOf(std::istream& in) {
-  lines rest;
-  std::string line;
-  while (readSourceLine(in, line)) {
-    rest.push_back(line);
-  }
-  return rest;
-}
 
 // A handler read from its arguments section.
 std::unique_ptr<uilHandler> readHandler(const std::string& name, const std::string& arguments) {

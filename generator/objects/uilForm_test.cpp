@@ -11,24 +11,9 @@
 #include "generator/errors/uilException.h"
 #include "generator/objects/uilGroup.h"
 #include "generator/objects/uilHandler.h"
-#include "generator/reader/sourceLine.h"
+#include "generator/reader/sourceLinesForTests.h"
 
 namespace {
-
-using lines = std::vector<std::string>;
-
-lines listOf(const velmoStringList* list) {
-  return lines(list->begin(), list->end());
-}
-
-lines restOf(std::istream& in) {
-  lines rest;
-  std::string line;
-  while (readSourceLine(in, line)) {
-    rest.push_back(line);
-  }
-  return rest;
-}
 
 // A handler with the given name and nothing else.
 std::unique_ptr<uilHandler> handlerNamed(const std::string& name) {

@@ -10,6 +10,7 @@
 
 #include "generator/errors/uilException.h"
 #include "generator/reader/sourceLine.h"
+#include "generator/reader/sourceLinesForTests.h"
 
 namespace {
 
@@ -230,16 +231,6 @@ TEST(lineScanner, valueCutting) {
 }
 
 // ---- Operations that go on reading the stream -----------------------------------------
-
-// What is left of a stream, line by line.
-std::vector<std::string> restOf(std::istream& in) {
-  std::vector<std::string> lines;
-  std::string line;
-  while (readSourceLine(in, line)) {
-    lines.push_back(line);
-  }
-  return lines;
-}
 
 TEST(lineScanner, readValueText) {
   // clang-format off
