@@ -18,30 +18,24 @@ generatedSource formHandlerHook(const std::string& name, const std::string& path
   }
   printf("accessing morvex... input=%s\n", name.c_str());
   bool generated = false;
-  std::string temporaryName;
   int status = 0;
+  // Whatever ends the run from here on removes the file the generator made.
+  generatedSourceGuard removeOnFailure(result);
   try {
-    status = runFormHandlerGenerator(path, temporaryName, generated);
+    status = runFormHandlerGenerator(path, result.temporaryName, generated);
   } catch (const std::bad_alloc&) {
-    // Memory ran out inside the generator: no banner, but no file left
-    // behind either.
-    if (!temporaryName.empty()) {
-      remove(temporaryName.c_str());
-    }
     failMerge("\nERROR : Unable to Allocate Memory in UIL Preprocessing of %s\n", name.c_str());
   } catch (const std::exception& e) {
-    if (!temporaryName.empty()) {
-      remove(temporaryName.c_str());
-    }
     failMerge("\nERROR : Unable to Do UIL Preprocessing (%s)\n", e.what());
   }
   if (status == -1) {
     failMerge("\nERROR : Unable to Do UIL Preprocessing\n");
   }
-  if (generated) {
-    result.replaced = true;
-    result.temporaryName = temporaryName;
+  if (!generated) {
+    return generatedSource{};  // the guard removes a file made but not written
   }
+  removeOnFailure.keep();
+  result.replaced = true;
   return result;
 }
 
@@ -52,14 +46,14 @@ void removeGeneratedSource(const generatedSource& generated) {
 }
 
 generatedSourceGuard::~generatedSourceGuard() {
-  if (generated_.replaced && !removed_) {
+  if (!generated_.temporaryName.empty() && !done_) {
     remove(generated_.temporaryName.c_str());
   }
 }
 
 void generatedSourceGuard::removeNow() {
-  if (generated_.replaced && !removed_) {
-    removed_ = true;
+  if (!generated_.temporaryName.empty() && !done_) {
+    done_ = true;
     removeGeneratedSource(generated_);
   }
 }

@@ -21,8 +21,8 @@ generatedSource formHandlerHook(const std::string& name, const std::string& path
 void removeGeneratedSource(const generatedSource& generated);
 
 /// Keeps a generated file from outliving its copy: removeNow() deletes it
-/// (failing the run when it cannot), and a run that fails before that
-/// deletes it on the way out.
+/// (failing the run when it cannot), keep() hands it on to a later guard,
+/// and otherwise the guard deletes it when it goes, failures included.
 class generatedSourceGuard {
  public:
   explicit generatedSourceGuard(const generatedSource& generated) : generated_(generated) {}
@@ -30,10 +30,11 @@ class generatedSourceGuard {
   generatedSourceGuard& operator=(const generatedSourceGuard&) = delete;
   ~generatedSourceGuard();
   void removeNow();
+  void keep() { done_ = true; }
 
  private:
   const generatedSource& generated_;
-  bool removed_ = false;
+  bool done_ = false;  // removed, or handed on
 };
 
 #endif  // FENDRO_MERGE_FORMHANDLERHOOK_H_

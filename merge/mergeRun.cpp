@@ -181,11 +181,12 @@ void mergeRun::copyPieces(std::string_view text) {
   const char* unchanged = text.data();
   for (const char* p = text.data(); p < end;) {
     std::size_t length = nextPieceLength(p, static_cast<std::size_t>(end - p));
-    bool plain = !mayHoldKeyword(std::string_view(p, length)) &&
-                 (style_ != includeStyle::uil || !quotes.pairIn(p, p + length));
+    const bool keywordPossible = mayHoldKeyword(std::string_view(p, length));
+    const bool plain =
+        !keywordPossible && (style_ != includeStyle::uil || !quotes.pairIn(p, p + length));
     if (!plain) {
       output_.write(std::string_view(unchanged, static_cast<std::size_t>(p - unchanged)));
-      handlePiece(std::string_view(p, length));
+      handlePiece(std::string_view(p, length), keywordPossible);
       unchanged = p + length;
     }
     p += length;
@@ -193,8 +194,7 @@ void mergeRun::copyPieces(std::string_view text) {
   output_.write(std::string_view(unchanged, static_cast<std::size_t>(end - unchanged)));
 }
 
-void mergeRun::handlePiece(std::string_view piece) {
-  const bool keywordPossible = mayHoldKeyword(piece);
+void mergeRun::handlePiece(std::string_view piece, bool keywordPossible) {
   if (style_ == includeStyle::uil) {
     if (keywordPossible && handleUilInclude(piece)) {
       return;

@@ -45,7 +45,8 @@ class mergeRun {
 
  private:
   void copyPieces(std::string_view text);
-  void handlePiece(std::string_view piece);
+  /// keywordPossible: the piece's first word may begin a keyword.
+  void handlePiece(std::string_view piece, bool keywordPossible);
   /// True when the piece is a UIL include statement, handled here.
   bool handleUilInclude(std::string_view piece);
   void copyPiece(std::string_view piece);
