@@ -9,80 +9,57 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <optional>
 
+#include "generator/formHandlerPipeline.h"
 #include "merge/formHandlerHook.h"
 #include "merge/includePath.h"
 #include "merge/lineRules.h"
 #include "merge/mergeFailure.h"
 
-void includedNames::add(const std::string& name) {
-  if (names_.size() < kCapacity) {
-    names_.push_back(name);
-    lookup_.insert(name);
-  }
-}
-
 namespace {
 
-// Reads the whole file into buffer; false on a read error. The size at
-// opening sets the first read, so that a file is read in one system call
-// and one more that finds its end.
-bool readWhole(int fd, long long sizeAtOpening, std::vector<char>& buffer, std::size_t& size) {
-  size = 0;
-  std::size_t wanted = static_cast<std::size_t>(sizeAtOpening) + 1;
-  if (buffer.size() < wanted) {
-    buffer.resize(wanted < 65536 ? 65536 : wanted);
+// Fails the run the way the merge does for a file that cannot be read to
+// its end, or that is endless.
+void failReading(const std::string& name, pieceChunks::status status) {
+  if (status == pieceChunks::status::tooLarge) {
+    failMerge("\nERROR : file %s is not a regular file and holds more than %zu MB\n\n", name.c_str(),
+              pieceChunks::kMaxUnseekableBytes >> 20);
   }
-  for (;;) {
-    if (size == buffer.size()) {
-      buffer.resize(buffer.size() * 2);
-    }
-    ssize_t got = read(fd, buffer.data() + size, buffer.size() - size);
-    if (got < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      return false;
-    }
-    if (got == 0) {
+  failMerge("\nERROR : Unable to read file %s\n\n", name.c_str());
+}
+
+void check(const std::string& name, pieceChunks::status status) {
+  if (status != pieceChunks::status::ok) {
+    failReading(name, status);
+  }
+}
+
+// Closes a descriptor on every way out of a level.
+class descriptorCloser {
+ public:
+  explicit descriptorCloser(int descriptor) : descriptor_(descriptor) {}
+  ~descriptorCloser() { close(descriptor_); }
+  descriptorCloser(const descriptorCloser&) = delete;
+  descriptorCloser& operator=(const descriptorCloser&) = delete;
+
+ private:
+  int descriptor_;
+};
+
+// True when a piece of the file holds the form-handler class name. A file
+// read in several chunks is looked at chunk by chunk: chunks start where
+// pieces start, so no piece is split between two.
+bool mentionsFormHandler(const std::string& name, pieceChunks& chunks) {
+  for (bool more = true; more;) {
+    std::string_view chunk = chunks.chunk();
+    if (isFormHandlerText(chunk.data(), chunk.size())) {
       return true;
     }
-    size += static_cast<std::size_t>(got);
+    check(name, chunks.next(more));
   }
-}
-
-// Reads an opened file whole and closes it, failing the run as the merge
-// does when the bytes cannot all be read.
-std::size_t readOpened(const std::string& name, openedFile file, std::vector<char>& buffer) {
-  std::size_t size = 0;
-  bool complete = readWhole(file.descriptor, file.size, buffer, size);
-  close(file.descriptor);
-  if (!complete) {
-    failMerge("\nERROR : Unable to read file %s\n\n", name.c_str());
-  }
-  return size;
-}
-
-// Opens a file by the include rules and reads it whole.
-std::size_t loadFile(const std::string& name, std::vector<char>& buffer, std::string& path) {
-  openedFile file = openIncludeDescriptor(name, path);
-  if (file.descriptor < 0) {
-    failMerge("\nERROR : file %s not found\n\n", name.c_str());
-  }
-  return readOpened(name, file, buffer);
-}
-
-// Opens a file by its exact path and reads it whole.
-std::size_t loadExactFile(const std::string& name, std::vector<char>& buffer) {
-  openedFile file;
-  file.descriptor = open(name.c_str(), O_RDONLY | O_CLOEXEC);
-  if (file.descriptor < 0) {
-    failMerge("\nERROR : file %s not found\n\n", name.c_str());
-  }
-  struct stat info;
-  file.size = fstat(file.descriptor, &info) == 0 ? static_cast<long long>(info.st_size) : 0;
-  return readOpened(name, file, buffer);
+  return false;
 }
 
 }  // namespace
@@ -98,27 +75,66 @@ void mergeRun::mergeFile(const std::string& name) {
   // The buffer of this level stays put while deeper levels add theirs.
   std::vector<char> buffer = std::move(buffers_[depth_]);
   ++depth_;
+  try {
+    mergeOpenedFile(name, buffer);
+  } catch (const std::bad_alloc&) {
+    // The innermost level names the file; the levels above let the failure
+    // pass, since it is no longer a bad_alloc.
+    failMerge("\nERROR : Unable to Allocate Memory while merging file %s\n\n", name.c_str());
+  }
+  --depth_;
+  buffers_[depth_] = std::move(buffer);
+}
 
+void mergeRun::mergeOpenedFile(const std::string& name, std::vector<char>& buffer) {
   std::string path;
-  std::size_t size = loadFile(name, buffer, path);
-  // A form-handler source is replaced by the UIL its generator writes. The
-  // generated file is read under its exact name: it is ours, and no search
-  // rule may turn it into another path.
-  generatedSource generated = formHandlerHook(name, path, buffer.data(), size);
-  generatedSourceGuard removeGenerated(generated);
-  if (generated.replaced) {
-    size = loadExactFile(generated.temporaryName, buffer);
+  openedFile file = openIncludeDescriptor(name, path);
+  if (file.descriptor < 0) {
+    failMerge("\nERROR : file %s not found\n\n", name.c_str());
+  }
+  descriptorCloser closeSource(file.descriptor);
+  sources_.opened(depth_ == 1 ? sourceRole::input : sourceRole::include, name, path, file.info);
+
+  const bool regular = S_ISREG(file.info.st_mode);
+  pieceChunks source(file.descriptor, regular, regular ? file.info.st_size : 0, buffer);
+  check(name, source.start());
+  // A form-handler source is replaced by the UIL its generator writes,
+  // read back through the descriptor that wrote it.
+  scratchFile generated;
+  bool replaced = false;
+  if (source.whole() ? isFormHandlerText(source.chunk().data(), source.chunk().size())
+                     : mentionsFormHandler(name, source)) {
+    replaced = generateFormHandlerSource(name, path, sources_, generated);
   }
 
   printf("\nprocessing file : %s\n", name.c_str());
-  copyPieces(std::string_view(buffer.data(), size));
-  removeGenerated.removeNow();
+  if (replaced) {
+    struct stat info;
+    if (fstat(generated.descriptor(), &info) != 0 ||
+        lseek(generated.descriptor(), 0, SEEK_SET) != 0) {
+      failMerge("\nERROR : Unable to read file %s\n\n", generated.name().c_str());
+    }
+    sources_.opened(sourceRole::generated, generated.name(), generated.name(), info);
+    pieceChunks copy(generated.descriptor(), true, info.st_size, buffer);
+    check(generated.name(), copy.start());
+    copyChunks(generated.name(), copy, false);
+    removeGeneratedSource(generated);
+  } else {
+    copyChunks(name, source, !source.whole());
+  }
   if (style_ == includeStyle::uil) {
     output_.write("!UIL_F_END\n");
   }
+}
 
-  --depth_;
-  buffers_[depth_] = std::move(buffer);
+void mergeRun::copyChunks(const std::string& name, pieceChunks& chunks, bool rewind) {
+  if (rewind) {
+    check(name, chunks.rewind());
+  }
+  for (bool more = true; more;) {
+    copyPieces(chunks.chunk());
+    check(name, chunks.next(more));
+  }
 }
 
 namespace {

@@ -11,21 +11,19 @@
 
 #include "merge/includeStyle.h"
 #include "merge/outputSink.h"
+#include "merge/pieceChunks.h"
+#include "merge/sourceRecord.h"
 
-/// Names merged through a UIL include statement, in order of entry; the
-/// first is the top-level input name.
+/// Names merged through a UIL include statement; the first is the
+/// top-level input name. Every name is remembered, however many there are.
 class includedNames {
  public:
-  static constexpr std::size_t kCapacity = 5000;
-
-  bool contains(const std::string& name) const { return lookup_.count(name) != 0; }
-  /// Records the name while there is room; a full table records nothing more.
-  void add(const std::string& name);
+  bool contains(const std::string& name) const { return names_.count(name) != 0; }
+  void add(const std::string& name) { names_.insert(name); }
   std::size_t size() const { return names_.size(); }
 
  private:
-  std::vector<std::string> names_;
-  std::unordered_set<std::string> lookup_;
+  std::unordered_set<std::string> names_;
 };
 
 class mergeRun {
@@ -34,7 +32,8 @@ class mergeRun {
   /// nothing else stops a file that includes itself.
   static constexpr int kMaxNesting = 200;
 
-  mergeRun(includeStyle style, outputSink& output) : style_(style), output_(output) {}
+  mergeRun(includeStyle style, outputSink& output, sourceRecord& sources)
+      : style_(style), output_(output), sources_(sources) {}
 
   includedNames& names() { return names_; }
 
@@ -44,6 +43,9 @@ class mergeRun {
   void mergeFile(const std::string& name);
 
  private:
+  void mergeOpenedFile(const std::string& name, std::vector<char>& buffer);
+  /// Copies the file the chunks read, from its first chunk on.
+  void copyChunks(const std::string& name, pieceChunks& chunks, bool rewind);
   void copyPieces(std::string_view text);
   /// keywordPossible: the piece's first word may begin a keyword.
   void handlePiece(std::string_view piece, bool keywordPossible);
@@ -53,6 +55,7 @@ class mergeRun {
 
   includeStyle style_;
   outputSink& output_;
+  sourceRecord& sources_;
   includedNames names_;
   bool moduleLineWritten_ = false;
   bool namesLineWritten_ = false;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,9 @@
 #include "merge/mergeFailure.h"
 #include "merge/mergeRun.h"
 #include "merge/outputSink.h"
+#include "merge/scratchFile.h"
+#include "merge/sourceRecord.h"
+#include "merge/standardStreams.h"
 
 namespace {
 
@@ -25,15 +29,19 @@ constexpr const char* kStyleLabels[] = {
 };
 // clang-format on
 
-// One line of standard input without its line end (empty at end of input).
-std::string promptForLine(const char* prompt) {
+// One line of standard input without its line end; false when the input
+// ended before a single character of it.
+bool promptForLine(const char* prompt, std::string& line) {
   fputs(prompt, stdout);
   fflush(stdout);
-  std::string line;
-  for (int c = getchar(); c != EOF && c != '\n'; c = getchar()) {
+  int c = getchar();
+  if (c == EOF) {
+    return false;
+  }
+  for (; c != EOF && c != '\n'; c = getchar()) {
     line.push_back(static_cast<char>(c));
   }
-  return line;
+  return true;
 }
 
 // A decimal number at the start of text (white space passed over), the way
@@ -44,12 +52,14 @@ bool leadingNumber(const char* text, long& number) {
   return end != text;
 }
 
-// A decimal number from standard input, after any white space.
-bool readNumberFromInput(long& number) {
+// A decimal number from standard input, after any white space. ended is
+// set when the input ended before anything but white space.
+bool readNumberFromInput(long& number, bool& ended) {
   int c = getchar();
   while (c != EOF && std::isspace(c)) {
     c = getchar();
   }
+  ended = c == EOF;
   std::string digits;
   if (c == '+' || c == '-') {
     digits.push_back(static_cast<char>(c));
@@ -95,7 +105,12 @@ includeStyle chooseStyle(int argc, char** argv, int styleIndex, const std::strin
   fputs("\n\nenter include format:  ", stdout);
   fflush(stdout);
   long chosen = 0;
-  if (!readNumberFromInput(chosen) || (chosen != 1 && chosen != 2)) {
+  bool ended = false;
+  bool isNumber = readNumberFromInput(chosen, ended);
+  if (ended) {
+    failMerge("\nERROR : standard input ended at the prompt for the include format\n\n");
+  }
+  if (!isNumber || (chosen != 1 && chosen != 2)) {
     failMerge("\nERROR : invalid format\n\n");
   }
   return static_cast<includeStyle>(chosen);
@@ -109,9 +124,18 @@ int runMergeOrThrow(int argc, char** argv, outputSink& output) {
   }
   setIncludeDirectories(std::move(directories));
 
-  std::string inputName = k < argc ? argv[k] : promptForLine("\nenter input file name:  ");
-  std::string outputName =
-      k + 1 < argc ? argv[k + 1] : promptForLine("\nenter output file name:  ");
+  std::string inputName;
+  if (k < argc) {
+    inputName = argv[k];
+  } else if (!promptForLine("\nenter input file name:  ", inputName)) {
+    failMerge("\nERROR : standard input ended at the prompt for the input file name\n\n");
+  }
+  std::string outputName;
+  if (k + 1 < argc) {
+    outputName = argv[k + 1];
+  } else if (!promptForLine("\nenter output file name:  ", outputName)) {
+    failMerge("\nERROR : standard input ended at the prompt for the output file name\n\n");
+  }
   includeStyle style = chooseStyle(argc, argv, k + 2, inputName);
 
   // Time spent at the prompts is not counted.
@@ -119,7 +143,8 @@ int runMergeOrThrow(int argc, char** argv, outputSink& output) {
   if (!output.open(outputName)) {
     failMerge("\nERROR : Unable to open output file %s\n\n", outputName.c_str());
   }
-  mergeRun run(style, output);
+  sourceRecord sources(output, outputName);
+  mergeRun run(style, output, sources);
   run.names().add(inputName);
   run.mergeFile(inputName);
   if (style == includeStyle::uil) {
@@ -137,11 +162,17 @@ int runMergeOrThrow(int argc, char** argv, outputSink& output) {
 }  // namespace
 
 int runMerge(int argc, char** argv) {
+  openClosedStandardStreams();
+  installInterruptCleanup();
   outputSink output;
   try {
-    return runMergeOrThrow(argc, argv, output);
+    try {
+      return runMergeOrThrow(argc, argv, output);
+    } catch (const std::bad_alloc&) {
+      failMerge("\nERROR : Unable to Allocate Memory\n");
+    }
   } catch (const mergeAbort&) {
-    // What was merged before the failure stays in the output.
+    // The output name keeps what it had before the run.
     output.abandon();
     fflush(stdout);
     return -1;

@@ -26,13 +26,12 @@ namespace {
 // can be looked at, else the path text itself.
 struct fileIdentity {
   bool known = false;
-  dev_t device = 0;
-  ino_t inode = 0;
+  struct stat status {};
   std::string path;
 
   bool operator==(const fileIdentity& other) const {
     if (known && other.known) {
-      return device == other.device && inode == other.inode;
+      return status.st_dev == other.status.st_dev && status.st_ino == other.status.st_ino;
     }
     return path == other.path;
   }
@@ -41,12 +40,7 @@ struct fileIdentity {
 fileIdentity identityOf(const std::string& path) {
   fileIdentity identity;
   identity.path = path;
-  struct stat status;
-  if (::stat(path.c_str(), &status) == 0) {
-    identity.known = true;
-    identity.device = status.st_dev;
-    identity.inode = status.st_ino;
-  }
+  identity.known = ::stat(path.c_str(), &identity.status) == 0;
   return identity;
 }
 
@@ -56,9 +50,12 @@ fileIdentity identityOf(const std::string& path) {
 using fileChain = std::vector<fileIdentity>;
 
 void readFileTreeAt(const std::string& reference, uilNode* node, const std::string& name,
-                    fileChain& chain) {
+                    fileChain& chain, const sourceObserver& observer) {
   std::string path = resolveSourcePath(reference);
   fileIdentity identity = identityOf(path);
+  if (observer && identity.known) {
+    observer(path, identity.status);
+  }
   for (const fileIdentity& above : chain) {
     if (above == identity) {
       throw uilFileError(path, "Cyclic handler reference:", path);
@@ -99,7 +96,7 @@ void readFileTreeAt(const std::string& reference, uilNode* node, const std::stri
       throw;
     }
     child->setParent(node);
-    readFileTreeAt(childReference, child, (*handler)->getName(), chain);
+    readFileTreeAt(childReference, child, (*handler)->getName(), chain, observer);
     ++handler;
   }
   chain.pop_back();
@@ -149,9 +146,10 @@ std::string resolveSourcePath(const std::string& reference) {
   return path;
 }
 
-void readFileTree(const std::string& reference, uilNode* node, const std::string& name) {
+void readFileTree(const std::string& reference, uilNode* node, const std::string& name,
+                  const sourceObserver& observer) {
   fileChain chain;
-  readFileTreeAt(reference, node, name, chain);
+  readFileTreeAt(reference, node, name, chain, observer);
 }
 
 void deleteSubtree(uilNode* node) {

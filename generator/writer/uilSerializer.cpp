@@ -65,6 +65,12 @@ bool uilSerializer::serialize(const velmoStringList& outputNames, uilFile& file)
   if (!out.is_open()) {
     return false;
   }
+  serializeTo(out, file);
+  out.close();
+  return !out.fail();
+}
+
+void uilSerializer::serializeTo(std::ostream& out, uilFile& file) {
   writeValues(out, file.getValues());
   for (const std::string& line : file.getStringTableLines()) {
     writeLine(out, line);
@@ -73,8 +79,6 @@ bool uilSerializer::serialize(const velmoStringList& outputNames, uilFile& file)
   for (const std::string& line : file.getIncludeLines()) {
     writeLine(out, line);
   }
-  out.close();
-  return !out.fail();
 }
 
 void uilSerializer::writeValues(std::ostream& out, const velmoTextMap& values) {
