@@ -117,6 +117,10 @@ int runFormHandlerGenerator(const std::string& sourcePath, const generatorRunHoo
       if (!parser.writeTo(descriptor)) {
         throw uilFileError(generatedName, "Can't write", generatedName);
       }
+      if (hooks.origins != nullptr) {
+        // Everything generated stands for the form-handler source.
+        hooks.origins->assign(1, generatedOrigin{1, sourcePath, 1});
+      }
       generated = true;
     }
   } catch (const uilException& error) {

@@ -20,6 +20,14 @@ bool isFormHandlerSource(FILE* file);
 /// (the merge reads each file once).
 bool isFormHandlerText(const char* data, size_t size);
 
+/// A stretch of generated lines that stands for one line of a source: from
+/// generated line firstLine (1-based) up to the next origin's firstLine.
+struct generatedOrigin {
+  long firstLine;
+  std::string path;
+  long line;
+};
+
 /// What the caller lends a generator run.
 struct generatorRunHooks {
   /// Makes the file the generated UIL goes to, exclusively and readable by
@@ -29,6 +37,9 @@ struct generatorRunHooks {
   std::function<int(std::string& name)> makeGeneratedFile;
   /// Told of the source and of every handler file as it is read.
   sourceObserver sourceOpened;
+  /// When set, receives where the generated lines came from, in ascending
+  /// order of their first line.
+  std::vector<generatedOrigin>* origins = nullptr;
 };
 
 /// Runs the generator on the source found at sourcePath. Returns 0 when the

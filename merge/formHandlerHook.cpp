@@ -11,7 +11,8 @@
 #include "merge/mergeFailure.h"
 
 bool generateFormHandlerSource(const std::string& name, const std::string& path,
-                               sourceRecord& sources, scratchFile& generated) {
+                               sourceRecord& sources, scratchFile& generated,
+                               std::vector<generatedOrigin>* origins) {
   printf("accessing morvex... input=%s\n", name.c_str());
   generatorRunHooks hooks;
   // The generated file is a scratch file of the run: removed on every way
@@ -28,6 +29,7 @@ bool generateFormHandlerSource(const std::string& name, const std::string& path,
   hooks.sourceOpened = [&sources](const std::string& handlerPath, const struct stat& info) {
     sources.opened(sourceRole::handler, handlerPath, handlerPath, info);
   };
+  hooks.origins = origins;
   bool written = false;
   int status = 0;
   try {
@@ -44,6 +46,11 @@ bool generateFormHandlerSource(const std::string& name, const std::string& path,
   }
   if (!written && generated.exists()) {
     generated.remove();
+  }
+  if (written && origins != nullptr) {
+    for (generatedOrigin& origin : *origins) {
+      origin.path = absolutePath(origin.path);
+    }
   }
   return written;
 }

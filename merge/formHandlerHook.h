@@ -4,6 +4,9 @@
 #define FENDRO_MERGE_FORMHANDLERHOOK_H_
 
 #include <string>
+#include <vector>
+
+#include "generator/formHandlerPipeline.h"
 
 #include "merge/scratchFile.h"
 #include "merge/sourceRecord.h"
@@ -13,8 +16,11 @@
 /// UIL to copy in the source's place: then generated holds that file, open,
 /// and removes it when it goes. Every file the generator reads is told to
 /// sources. Fails the run when the generator fails.
+/// With origins, the origins of the generated lines are put there, their
+/// paths absolute.
 bool generateFormHandlerSource(const std::string& name, const std::string& path,
-                               sourceRecord& sources, scratchFile& generated);
+                               sourceRecord& sources, scratchFile& generated,
+                               std::vector<generatedOrigin>* origins);
 
 /// Removes the generated file after its copy; fails the run when it cannot.
 void removeGeneratedSource(scratchFile& generated);

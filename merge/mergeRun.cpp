@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -95,19 +96,33 @@ void mergeRun::mergeOpenedFile(const std::string& name, std::vector<char>& buffe
   descriptorCloser closeSource(file.descriptor);
   sources_.opened(depth_ == 1 ? sourceRole::input : sourceRole::include, name, path, file.info);
 
+  sourceCursor cursor;
+  sourceCursor* const including = cursor_;
+  if (lineMap_ != nullptr) {
+    cursor.path = lineMap_->pathNumber(absolutePath(path));
+    cursor.includedFromPath = including ? includingPath_ : cursor.path;
+    cursor.includedFromLine = including ? includingLine_ : 1;
+  }
+
   const bool regular = S_ISREG(file.info.st_mode);
   pieceChunks source(file.descriptor, regular, regular ? file.info.st_size : 0, buffer);
   check(name, source.start());
   // A form-handler source is replaced by the UIL its generator writes,
   // read back through the descriptor that wrote it.
   scratchFile generated;
+  std::vector<generatedOrigin> origins;
   bool replaced = false;
   if (source.whole() ? isFormHandlerText(source.chunk().data(), source.chunk().size())
                      : mentionsFormHandler(name, source)) {
-    replaced = generateFormHandlerSource(name, path, sources_, generated);
+    replaced = generateFormHandlerSource(name, path, sources_, generated,
+                                         lineMap_ != nullptr ? &origins : nullptr);
+    if (replaced && lineMap_ != nullptr) {
+      cursor.origins = &origins;
+    }
   }
 
   printf("\nprocessing file : %s\n", name.c_str());
+  cursor_ = &cursor;
   if (replaced) {
     struct stat info;
     if (fstat(generated.descriptor(), &info) != 0 ||
@@ -122,8 +137,47 @@ void mergeRun::mergeOpenedFile(const std::string& name, std::vector<char>& buffe
   } else {
     copyChunks(name, source, !source.whole());
   }
+  // The end marker stands for the statement that included the file; the
+  // top-level file's for its own last line.
+  if (including == nullptr) {
+    cursor.includedFromLine = cursor.origins != nullptr ? 1 : cursor.lastLine();
+    topCursor_ = cursor;
+  }
+  cursor_ = including;
   if (style_ == includeStyle::uil) {
-    output_.write("!UIL_F_END\n");
+    emitFor("!UIL_F_END\n", cursor.includedFromPath, cursor.includedFromLine);
+  }
+}
+
+void mergeRun::writeClosingLine() {
+  emitFor("end module;\n", topCursor_.includedFromPath, topCursor_.includedFromLine);
+}
+
+long mergeRun::sourceCursor::lineOf(const char* at) {
+  if (at > countedTo) {
+    line += std::count(countedTo, at, '\n');
+    endsInLineEnd = at[-1] == '\n';
+    countedTo = at;
+  }
+  return line;
+}
+
+void mergeRun::emit(std::string_view bytes, const char* at) {
+  output_.write(bytes);
+  if (lineMap_ != nullptr && !bytes.empty()) {
+    long line = cursor_->lineOf(at);
+    if (cursor_->origins != nullptr) {
+      lineMap_->fromGenerated(*cursor_->origins, line, bytes);
+    } else {
+      lineMap_->fromSource(cursor_->path, line, bytes);
+    }
+  }
+}
+
+void mergeRun::emitFor(std::string_view bytes, int path, long line) {
+  output_.write(bytes);
+  if (lineMap_ != nullptr) {
+    lineMap_->forLine(path, line, bytes);
   }
 }
 
@@ -132,7 +186,14 @@ void mergeRun::copyChunks(const std::string& name, pieceChunks& chunks, bool rew
     check(name, chunks.rewind());
   }
   for (bool more = true; more;) {
-    copyPieces(chunks.chunk());
+    std::string_view chunk = chunks.chunk();
+    if (lineMap_ != nullptr) {
+      cursor_->countedTo = chunk.data();
+    }
+    copyPieces(chunk);
+    if (lineMap_ != nullptr) {
+      cursor_->lineOf(chunk.data() + chunk.size());
+    }
     check(name, chunks.next(more));
   }
 }
@@ -201,16 +262,17 @@ void mergeRun::copyPieces(std::string_view text) {
     const bool plain =
         !keywordPossible && (style_ != includeStyle::uil || !quotes.pairIn(p, p + length));
     if (!plain) {
-      output_.write(std::string_view(unchanged, static_cast<std::size_t>(p - unchanged)));
+      emit(std::string_view(unchanged, static_cast<std::size_t>(p - unchanged)), unchanged);
       handlePiece(std::string_view(p, length), keywordPossible);
       unchanged = p + length;
     }
     p += length;
   }
-  output_.write(std::string_view(unchanged, static_cast<std::size_t>(end - unchanged)));
+  emit(std::string_view(unchanged, static_cast<std::size_t>(end - unchanged)), unchanged);
 }
 
 void mergeRun::handlePiece(std::string_view piece, bool keywordPossible) {
+  const char* const start = piece.data();
   if (style_ == includeStyle::uil) {
     if (keywordPossible && handleUilInclude(piece)) {
       return;
@@ -225,26 +287,34 @@ void mergeRun::handlePiece(std::string_view piece, bool keywordPossible) {
       std::memcpy(widened + at + 1, piece.data() + at, piece.size() - at);
       piece = std::string_view(widened, piece.size() + 1);
       if (mayHoldKeyword(piece)) {
-        copyPiece(piece);
+        copyPiece(piece, start);
       } else {
-        output_.write(piece);
+        emit(piece, start);
       }
       return;
     }
   } else if (keywordPossible) {
     if (std::optional<std::string> name = kbvIncludeName(piece)) {
+      followInclude(start);
       mergeFile(*name);
       return;
     }
   }
   if (keywordPossible) {
-    copyPiece(piece);
+    copyPiece(piece, start);
   } else {
-    output_.write(piece);
+    emit(piece, start);
   }
 }
 
-void mergeRun::copyPiece(std::string_view piece) {
+void mergeRun::followInclude(const char* statement) {
+  if (lineMap_ != nullptr) {
+    includingPath_ = cursor_->path;
+    includingLine_ = cursor_->lineOf(statement);
+  }
+}
+
+void mergeRun::copyPiece(std::string_view piece, const char* at) {
   if (isCaseInsensitiveLine(piece)) {
     if (namesLineWritten_) {
       return;
@@ -260,7 +330,7 @@ void mergeRun::copyPiece(std::string_view piece) {
     }
     moduleLineWritten_ = true;
   }
-  output_.write(piece);
+  emit(piece, at);
 }
 
 bool mergeRun::handleUilInclude(std::string_view piece) {
@@ -273,9 +343,10 @@ bool mergeRun::handleUilInclude(std::string_view piece) {
     return true;
   }
   names_.add(*name);
-  output_.write("!UIL_F_BEG '");
-  output_.write(*name);
-  output_.write("'\n");
+  followInclude(piece.data());
+  emitFor("!UIL_F_BEG '", includingPath_, includingLine_);
+  emitFor(*name, includingPath_, includingLine_);
+  emitFor("'\n", includingPath_, includingLine_);
   mergeFile(*name);
   return true;
 }

@@ -2,17 +2,24 @@
 // the report.
 #include "merge/runMerge.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "merge/dependencyFile.h"
 #include "merge/includeOptions.h"
 #include "merge/includePath.h"
 #include "merge/includeStyle.h"
+#include "merge/lineMap.h"
 #include "merge/mergeFailure.h"
 #include "merge/mergeRun.h"
 #include "merge/outputSink.h"
@@ -116,7 +123,56 @@ includeStyle chooseStyle(int argc, char** argv, int styleIndex, const std::strin
   return static_cast<includeStyle>(chosen);
 }
 
-int runMergeOrThrow(int argc, char** argv, outputSink& output) {
+// A file named by an environment variable, written whole beside its name
+// and put in place only once the merge is complete.
+struct sideFile {
+  const char* name = nullptr;  // null when the variable is not set
+  scratchFile scratch;
+
+  explicit sideFile(const char* variable) {
+    const char* value = std::getenv(variable);
+    name = value != nullptr && *value != '\0' ? value : nullptr;
+  }
+  // Writes the bytes into a scratch file beside the name; false on failure.
+  bool prepare(const std::string& bytes) {
+    std::string path = name;
+    std::string::size_type slash = path.rfind('/');
+    std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    std::string leaf = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (!scratch.create(folder, "." + leaf + ".fendro")) {
+      return false;
+    }
+    const char* at = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+      ssize_t written = ::write(scratch.descriptor(), at, left);
+      if (written < 0 && errno == EINTR) {
+        continue;
+      }
+      if (written <= 0) {
+        return false;
+      }
+      at += written;
+      left -= static_cast<std::size_t>(written);
+    }
+    fchmod(scratch.descriptor(), 0644 & ~currentUmask());
+    return scratch.closeDescriptor();
+  }
+  static mode_t currentUmask() {
+    mode_t mask = umask(0);
+    umask(mask);
+    return mask;
+  }
+  // After a failed run nothing stale may look current.
+  void removeEarlier() {
+    if (name != nullptr) {
+      unlink(name);
+    }
+  }
+};
+
+int runMergeOrThrow(int argc, char** argv, outputSink& output, sideFile& depfile,
+                    sideFile& linemap) {
   std::vector<std::string> directories;
   int k = readIncludeOptions(argc, argv, directories);
   if (k == -1) {
@@ -144,13 +200,33 @@ int runMergeOrThrow(int argc, char** argv, outputSink& output) {
     failMerge("\nERROR : Unable to open output file %s\n\n", outputName.c_str());
   }
   sourceRecord sources(output, outputName);
-  mergeRun run(style, output, sources);
+  lineMap lines;
+  mergeRun run(style, output, sources, linemap.name != nullptr ? &lines : nullptr);
   run.names().add(inputName);
   run.mergeFile(inputName);
   if (style == includeStyle::uil) {
-    output.write("end module;\n");
+    run.writeClosingLine();
+  }
+  if (depfile.name != nullptr) {
+    std::optional<std::string> rule = dependencyRule(absolutePath(outputName), sources.paths());
+    if (!rule) {
+      failMerge("\nERROR : a file name holds a line end and cannot go into dependency file %s\n\n",
+                depfile.name);
+    }
+    if (!depfile.prepare(*rule)) {
+      failMerge("\nERROR : Unable to write dependency file %s\n\n", depfile.name);
+    }
+  }
+  if (linemap.name != nullptr && !linemap.prepare(lines.text())) {
+    failMerge("\nERROR : Unable to write line map %s\n\n", linemap.name);
   }
   output.close();
+  if (depfile.name != nullptr && !depfile.scratch.renameTo(depfile.name)) {
+    failMerge("\nERROR : Unable to write dependency file %s\n\n", depfile.name);
+  }
+  if (linemap.name != nullptr && !linemap.scratch.renameTo(linemap.name)) {
+    failMerge("\nERROR : Unable to write line map %s\n\n", linemap.name);
+  }
   time_t end = time(nullptr);
 
   printf("\n\nthe results are in %s", outputName.c_str());
@@ -165,15 +241,19 @@ int runMerge(int argc, char** argv) {
   openClosedStandardStreams();
   installInterruptCleanup();
   outputSink output;
+  sideFile depfile("FENDRO_DEPFILE");
+  sideFile linemap("FENDRO_LINEMAP");
   try {
     try {
-      return runMergeOrThrow(argc, argv, output);
+      return runMergeOrThrow(argc, argv, output, depfile, linemap);
     } catch (const std::bad_alloc&) {
       failMerge("\nERROR : Unable to Allocate Memory\n");
     }
   } catch (const mergeAbort&) {
     // The output name keeps what it had before the run.
     output.abandon();
+    depfile.removeEarlier();
+    linemap.removeEarlier();
     fflush(stdout);
     return -1;
   }
