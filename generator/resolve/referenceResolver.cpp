@@ -240,13 +240,16 @@ void pruneObjects(const std::string& title, const velmoStringList& controls, uil
   // object bears, and the controls of the groups so named. An object stays
   // when its name is in it, which comes down to: its name is the title, is
   // in the controls, or is in the controls of a group the controls name.
-  // The controls are read before any object goes: they may belong to an
-  // object of this very list.
+  // An object that bears the title is kept as the title and nothing more:
+  // a group of that name brings in no controls, even when the controls
+  // name it too. The controls are read before any object goes: they may
+  // belong to an object of this very list.
   const velmoHashSet<std::string_view> named = nameSet(controls);
   // Views of the controls of groups that stay, so they outlive the walk.
   velmoHashSet<std::string_view> reachedThroughGroups;
   for (uilObject* object : objects) {
-    if (object->getClassName() != kGroupClass || named.count(object->getName()) == 0) {
+    if (object->getClassName() != kGroupClass || object->getName() == title ||
+        named.count(object->getName()) == 0) {
       continue;
     }
     if (const velmoStringList* groupControls = object->getControls()) {
