@@ -14,6 +14,7 @@
 #include "generator/errors/errorBanner.h"
 #include "generator/errors/uilException.h"
 #include "generator/morvexParser.h"
+#include "generator/objects/objectClassNames.h"
 
 namespace {
 
@@ -21,7 +22,6 @@ namespace {
 // the test sees the same pieces, so a word split between two pieces of an
 // over-long line does not count, there as here.
 constexpr std::size_t kPieceChars = 139;
-constexpr std::string_view kHandlerClass = "QarnFormHandler";
 constexpr const char* kTemporaryPrefix = "fendrotmp";
 
 bool pieceHoldsHandler(std::string_view piece) {

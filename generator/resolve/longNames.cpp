@@ -9,6 +9,7 @@
 
 #include <string_view>
 
+#include "generator/objects/objectClassNames.h"
 #include "generator/objects/uilAtom.h"
 #include "generator/objects/uilGroup.h"
 #include "generator/resolve/nameSearch.h"
@@ -16,8 +17,6 @@
 namespace {
 
 constexpr std::size_t kHalfName = kMaxNameLength / 2;
-constexpr const char* kFormClass = "QarnForm";
-constexpr const char* kGroupClass = "QarnGroup";
 
 bool isLong(const std::string& name) {
   return name.size() > kMaxNameLength;

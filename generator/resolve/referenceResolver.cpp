@@ -11,6 +11,7 @@
 
 #include "generator/errors/uilException.h"
 #include "generator/objects/identifierNumbers.h"
+#include "generator/objects/objectClassNames.h"
 #include "generator/objects/uilAtom.h"
 #include "generator/objects/uilForm.h"
 #include "generator/objects/uilGroup.h"
@@ -20,9 +21,6 @@
 #include "generator/resolve/nameSearch.h"
 
 namespace {
-
-constexpr const char* kFormClass = "QarnForm";
-constexpr const char* kGroupClass = "QarnGroup";
 
 // The first handler of each name, as a list walk from the front would find it.
 using handlerIndex = velmoHashMap<std::string, const uilHandler*>;
@@ -337,7 +335,7 @@ uilObjectList::iterator replaceFormByGroup(uilObjectList& /*copies*/,
                                            uilObjectList::iterator position,
                                            const uilHandler& handler) {
   uilObject* form = *position;
-  auto group = new uilGroup(handler.getName(), kGroupClass);
+  auto group = new uilGroup(handler.getName(), std::string(kGroupClass));
   // The lists share one kind of allocator, so the nodes move as they are.
   group->getControls()->splice(group->getControls()->end(), *form->getControls());
   *position = group;
