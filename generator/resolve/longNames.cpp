@@ -1,10 +1,11 @@
 // Long name shortening in the top-level file.
 //
-// The step is described as loops that restart from the first entry after
-// every renaming. Since every new name has exactly 30 characters, no
-// renaming ever makes a long name, and the names taken among those of 30
-// characters only grow; both facts let the step run in one ordered walk per
-// phase with indexes, giving the same names as the restarting loops.
+// Done plainly, the step renames one long name at a time and starts again
+// from the first entry after each renaming. Since every new name has
+// exactly 30 characters, no renaming ever makes a long name, and the names
+// taken among those of 30 characters only grow; both facts let the step run
+// in one ordered walk per phase with indexes, giving the same names as the
+// restarting loops.
 #include "generator/resolve/longNames.h"
 
 #include <string_view>
