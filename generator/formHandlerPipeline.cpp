@@ -16,6 +16,7 @@
 #include "generator/errors/errorBanner.h"
 #include "generator/errors/uilException.h"
 #include "generator/morvexParser.h"
+#include "generator/objects/objectClassNames.h"
 
 namespace {
 
@@ -23,7 +24,6 @@ namespace {
 // the test sees the same pieces, so a word split between two pieces of an
 // over-long line does not count, there as here.
 constexpr std::size_t kPieceChars = 139;
-constexpr std::string_view kHandlerClass = "QarnFormHandler";
 
 bool pieceHoldsHandler(std::string_view piece) {
   return piece.find(kHandlerClass) != piece.npos;

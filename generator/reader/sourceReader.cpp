@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "generator/errors/uilException.h"
+#include "generator/objects/objectClassNames.h"
 #include "generator/objects/uilAtom.h"
 #include "generator/objects/uilForm.h"
 #include "generator/objects/uilGroup.h"
@@ -107,13 +108,13 @@ void readFileTreeAt(const std::string& reference, uilNode* node, const std::stri
 uilObject* createObject(const std::string& line) {
   std::string name = readObjectName(line);
   std::string className = readObjectClass(line);
-  if (className == "QarnForm") {
+  if (className == kFormClass) {
     return new uilForm(name, className);
   }
-  if (className == "QarnGroup") {
+  if (className == kGroupClass) {
     return new uilGroup(name, className);
   }
-  if (className == "QarnFormHandler") {
+  if (className == kHandlerClass) {
     return new uilHandler(name, className);
   }
   return new uilAtom(name, className);

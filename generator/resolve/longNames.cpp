@@ -1,15 +1,17 @@
 // Long name shortening in the top-level file.
 //
-// The step is described as loops that restart from the first entry after
-// every renaming. Since every new name has exactly 30 characters, no
-// renaming ever makes a long name, and the names taken among those of 30
-// characters only grow; both facts let the step run in one ordered walk per
-// phase with indexes, giving the same names as the restarting loops.
+// Done plainly, the step renames one long name at a time and starts again
+// from the first entry after each renaming. Since every new name has
+// exactly 30 characters, no renaming ever makes a long name, and the names
+// taken among those of 30 characters only grow; both facts let the step run
+// in one ordered walk per phase with indexes, giving the same names as the
+// restarting loops.
 #include "generator/resolve/longNames.h"
 
 #include <string_view>
 
 #include "generator/errors/uilException.h"
+#include "generator/objects/objectClassNames.h"
 #include "generator/objects/uilAtom.h"
 #include "generator/objects/uilGroup.h"
 #include "generator/resolve/nameSearch.h"
@@ -17,8 +19,6 @@
 namespace {
 
 constexpr std::size_t kHalfName = kMaxNameLength / 2;
-constexpr const char* kFormClass = "QarnForm";
-constexpr const char* kGroupClass = "QarnGroup";
 
 bool isLong(const std::string& name) {
   return name.size() > kMaxNameLength;

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <string>
 
+#include "generator/objects/objectClassNames.h"
+
 namespace {
 
 constexpr const char* kIndent8 = "        ";
@@ -92,14 +94,14 @@ void uilSerializer::writeObjects(std::ostream& out, uilObjectList& objects) {
   writeLine(out, "!");
   for (uilObject* object : objects) {
     std::string className = object->getClassName();
-    if (className == "QarnFormHandler") {
+    if (className == kHandlerClass) {
       continue;
     }
-    if (className == "QarnForm") {
+    if (className == kFormClass) {
       if (auto form = dynamic_cast<uilForm*>(object)) {
         writeForm(out, *form);
       }
-    } else if (className == "QarnGroup") {
+    } else if (className == kGroupClass) {
       if (auto group = dynamic_cast<uilGroup*>(object)) {
         writeGroup(out, *group);
       }
