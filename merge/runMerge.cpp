@@ -199,7 +199,7 @@ int runMergeOrThrow(int argc, char** argv, outputSink& output, sideFile& depfile
   if (!output.open(outputName)) {
     failMerge("\nERROR : Unable to open output file %s\n\n", outputName.c_str());
   }
-  sourceRecord sources(output, outputName);
+  sourceRecord sources(output, outputName, depfile.name != nullptr);
   lineMap lines;
   mergeRun run(style, output, sources, linemap.name != nullptr ? &lines : nullptr);
   run.names().add(inputName);
