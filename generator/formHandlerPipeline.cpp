@@ -25,10 +25,6 @@ namespace {
 // over-long line does not count, there as here.
 constexpr std::size_t kPieceChars = 139;
 
-bool pieceHoldsHandler(std::string_view piece) {
-  return piece.find(kHandlerClass) != piece.npos;
-}
-
 // Makes an empty file of a unique name in the first folder that takes one,
 // open for reading and writing; -1 when none does.
 int makeOwnGeneratedFile(std::string& name) {
@@ -46,21 +42,6 @@ int makeOwnGeneratedFile(std::string& name) {
 }
 
 }  // namespace
-
-bool isFormHandlerSource(FILE* file) {
-  std::string piece;
-  int c;
-  while ((c = std::getc(file)) != EOF) {
-    piece.push_back(static_cast<char>(c));
-    if (c == '\n' || piece.size() == kPieceChars) {
-      if (pieceHoldsHandler(piece)) {
-        return true;
-      }
-      piece.clear();
-    }
-  }
-  return pieceHoldsHandler(piece);
-}
 
 bool isFormHandlerText(const char* data, size_t size) {
   // The whole text is searched at once; a hit counts when it lies inside one

@@ -112,7 +112,7 @@ TEST_P(generatorCase, generatesExactly) {
   std::string temporaryName;
   bool generated = false;
   if (fs::exists(folder / "stderr")) {
-    // The run ends as the tool ends it: runMerge turns mergeAbort into -1.
+    // The run ends as the tool ends it: runCommandLine turns mergeAbort into -1.
     EXPECT_EXIT(
         try {
           runFormHandlerGenerator("main.uil", temporaryName, generated);
@@ -311,27 +311,27 @@ std::vector<mentionCase> mentionCases() {
   };
 }
 
-TEST(isFormHandler, fileAndTextAgree) {
-  for (const mentionCase& c : mentionCases()) {
-    SCOPED_TRACE(c.what);
-    EXPECT_EQ(c.holds, isFormHandlerText(c.text.data(), c.text.size()));
-    FILE* file = std::tmpfile();
-    ASSERT_NE(nullptr, file);
-    std::fwrite(c.text.data(), 1, c.text.size(), file);
-    std::rewind(file);
-    EXPECT_EQ(c.holds, isFormHandlerSource(file));
-    std::fclose(file);
+// The test read the plain way: piece by piece, each piece searched alone.
+bool mentionedPieceByPiece(const std::string& text) {
+  std::string piece;
+  for (char c : text) {
+    piece.push_back(c);
+    if (c == '\n' || piece.size() == 139) {
+      if (piece.find("QarnFormHandler") != std::string::npos) {
+        return true;
+      }
+      piece.clear();
+    }
   }
+  return piece.find("QarnFormHandler") != std::string::npos;
 }
 
-TEST(isFormHandler, readsFromWhereTheFileStands) {
-  const std::string text = "object h1 : QarnFormHandler\nplain\n";
-  FILE* file = std::tmpfile();
-  ASSERT_NE(nullptr, file);
-  std::fwrite(text.data(), 1, text.size(), file);
-  std::fseek(file, 20, SEEK_SET);
-  EXPECT_FALSE(isFormHandlerSource(file));
-  std::fclose(file);
+TEST(isFormHandler, theWholeTextSearchAgreesWithPieceByPiece) {
+  for (const mentionCase& c : mentionCases()) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.holds, mentionedPieceByPiece(c.text));
+    EXPECT_EQ(c.holds, isFormHandlerText(c.text.data(), c.text.size()));
+  }
 }
 
 }  // namespace

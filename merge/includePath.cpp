@@ -19,8 +19,6 @@ void setIncludeDirectories(std::vector<std::string> directories) {
   directoryList() = std::move(directories);
 }
 
-const std::vector<std::string>& includeDirectories() { return directoryList(); }
-
 FILE* openFileOnly(const std::string& path, const char* mode) {
   if (path.empty()) {
     return nullptr;

@@ -11,7 +11,6 @@
 
 /// The -I directories in command-line order; set once per run.
 void setIncludeDirectories(std::vector<std::string> directories);
-const std::vector<std::string>& includeDirectories();
 
 /// Opens the file, or returns null; path receives the path it was opened
 /// under, or, when nothing opened, the name after the colon rule. A path

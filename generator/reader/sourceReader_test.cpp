@@ -200,7 +200,7 @@ TEST(readFileTree, aReferenceFoundNowhereEndsTheProcess) {
   tree.write("main.uil", sourceWithHandlers({{"h1", "$DIR/absent.uil"}}));
   inTree here(tree);
   treeRoot top;
-  // The run ends as the tool ends it: runMerge turns mergeAbort into -1.
+  // The run ends as the tool ends it: runCommandLine turns mergeAbort into -1.
   EXPECT_EXIT(
       try { readFileTree("main.uil", top.root, ""); } catch (const mergeAbort&) { std::exit(-1); },
       testing::ExitedWithCode(255),

@@ -1,7 +1,7 @@
 // One run of the merge: the state every level of the include expansion
 // shares, and the expansion itself.
-#ifndef FENDRO_MERGE_MERGERUN_H_
-#define FENDRO_MERGE_MERGERUN_H_
+#ifndef FENDRO_MERGE_INCLUDEEXPANSION_H_
+#define FENDRO_MERGE_INCLUDEEXPANSION_H_
 
 #include <cstddef>
 #include <string>
@@ -27,7 +27,7 @@ class includedNames {
   std::unordered_set<std::string> names_;
 };
 
-class mergeRun {
+class includeExpansion {
  public:
   /// Include files nested deeper than this end the run: in the KBV style
   /// nothing else stops a file that includes itself.
@@ -35,7 +35,7 @@ class mergeRun {
 
   /// With a line map, every byte written to the output is recorded in it
   /// with the file and line it came from.
-  mergeRun(includeStyle style, outputSink& output, sourceRecord& sources,
+  includeExpansion(includeStyle style, outputSink& output, sourceRecord& sources,
            lineMap* lines = nullptr)
       : style_(style), output_(output), sources_(sources), lineMap_(lines) {}
 
@@ -99,4 +99,4 @@ class mergeRun {
   std::vector<std::vector<char>> buffers_;
 };
 
-#endif  // FENDRO_MERGE_MERGERUN_H_
+#endif  // FENDRO_MERGE_INCLUDEEXPANSION_H_

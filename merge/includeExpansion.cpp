@@ -1,6 +1,6 @@
 // One run of the merge: the state every level of the include expansion
 // shares, and the expansion itself.
-#include "merge/mergeRun.h"
+#include "merge/includeExpansion.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -65,7 +65,7 @@ bool mentionsFormHandler(const std::string& name, pieceChunks& chunks) {
 
 }  // namespace
 
-void mergeRun::mergeFile(const std::string& name) {
+void includeExpansion::mergeFile(const std::string& name) {
   if (depth_ >= kMaxNesting) {
     failMerge("\nERROR : include nesting deeper than %d levels at file %s\n\n", kMaxNesting,
               name.c_str());
@@ -87,7 +87,7 @@ void mergeRun::mergeFile(const std::string& name) {
   buffers_[depth_] = std::move(buffer);
 }
 
-void mergeRun::mergeOpenedFile(const std::string& name, std::vector<char>& buffer) {
+void includeExpansion::mergeOpenedFile(const std::string& name, std::vector<char>& buffer) {
   std::string path;
   openedFile file = openIncludeDescriptor(name, path);
   if (file.descriptor < 0) {
@@ -149,11 +149,11 @@ void mergeRun::mergeOpenedFile(const std::string& name, std::vector<char>& buffe
   }
 }
 
-void mergeRun::writeClosingLine() {
+void includeExpansion::writeClosingLine() {
   emitFor("end module;\n", topCursor_.includedFromPath, topCursor_.includedFromLine);
 }
 
-long mergeRun::sourceCursor::lineOf(const char* at) {
+long includeExpansion::sourceCursor::lineOf(const char* at) {
   if (at > countedTo) {
     line += std::count(countedTo, at, '\n');
     endsInLineEnd = at[-1] == '\n';
@@ -162,7 +162,7 @@ long mergeRun::sourceCursor::lineOf(const char* at) {
   return line;
 }
 
-void mergeRun::emit(std::string_view bytes, const char* at) {
+void includeExpansion::emit(std::string_view bytes, const char* at) {
   output_.write(bytes);
   if (lineMap_ != nullptr && !bytes.empty()) {
     long line = cursor_->lineOf(at);
@@ -174,14 +174,14 @@ void mergeRun::emit(std::string_view bytes, const char* at) {
   }
 }
 
-void mergeRun::emitFor(std::string_view bytes, int path, long line) {
+void includeExpansion::emitFor(std::string_view bytes, int path, long line) {
   output_.write(bytes);
   if (lineMap_ != nullptr) {
     lineMap_->forLine(path, line, bytes);
   }
 }
 
-void mergeRun::copyChunks(const std::string& name, pieceChunks& chunks, bool rewind) {
+void includeExpansion::copyChunks(const std::string& name, pieceChunks& chunks, bool rewind) {
   if (rewind) {
     check(name, chunks.rewind());
   }
@@ -251,7 +251,7 @@ class quotePairFinder {
 
 }  // namespace
 
-void mergeRun::copyPieces(std::string_view text) {
+void includeExpansion::copyPieces(std::string_view text) {
   const char* const end = text.data() + text.size();
   quotePairFinder quotes(text.data(), end);
   // Pieces that no rule changes are written together, in one block.
@@ -271,7 +271,7 @@ void mergeRun::copyPieces(std::string_view text) {
   emit(std::string_view(unchanged, static_cast<std::size_t>(end - unchanged)), unchanged);
 }
 
-void mergeRun::handlePiece(std::string_view piece, bool keywordPossible) {
+void includeExpansion::handlePiece(std::string_view piece, bool keywordPossible) {
   const char* const start = piece.data();
   if (style_ == includeStyle::uil) {
     if (keywordPossible && handleUilInclude(piece)) {
@@ -307,14 +307,14 @@ void mergeRun::handlePiece(std::string_view piece, bool keywordPossible) {
   }
 }
 
-void mergeRun::followInclude(const char* statement) {
+void includeExpansion::followInclude(const char* statement) {
   if (lineMap_ != nullptr) {
     includingPath_ = cursor_->path;
     includingLine_ = cursor_->lineOf(statement);
   }
 }
 
-void mergeRun::copyPiece(std::string_view piece, const char* at) {
+void includeExpansion::copyPiece(std::string_view piece, const char* at) {
   if (isCaseInsensitiveLine(piece)) {
     if (namesLineWritten_) {
       return;
@@ -333,7 +333,7 @@ void mergeRun::copyPiece(std::string_view piece, const char* at) {
   emit(piece, at);
 }
 
-bool mergeRun::handleUilInclude(std::string_view piece) {
+bool includeExpansion::handleUilInclude(std::string_view piece) {
   std::optional<std::string> name = uilIncludeName(piece);
   if (!name) {
     return false;

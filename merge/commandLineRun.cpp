@@ -1,6 +1,6 @@
 // The whole tool as a function: the command line, the prompts, the merge and
 // the report.
-#include "merge/runMerge.h"
+#include "merge/commandLineRun.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,7 +21,7 @@
 #include "merge/includeStyle.h"
 #include "merge/lineMap.h"
 #include "merge/mergeFailure.h"
-#include "merge/mergeRun.h"
+#include "merge/includeExpansion.h"
 #include "merge/outputSink.h"
 #include "merge/scratchFile.h"
 #include "merge/sourceRecord.h"
@@ -201,7 +201,7 @@ int runMergeOrThrow(int argc, char** argv, outputSink& output, sideFile& depfile
   }
   sourceRecord sources(output, outputName, depfile.name != nullptr);
   lineMap lines;
-  mergeRun run(style, output, sources, linemap.name != nullptr ? &lines : nullptr);
+  includeExpansion run(style, output, sources, linemap.name != nullptr ? &lines : nullptr);
   run.names().add(inputName);
   run.mergeFile(inputName);
   if (style == includeStyle::uil) {
@@ -237,7 +237,7 @@ int runMergeOrThrow(int argc, char** argv, outputSink& output, sideFile& depfile
 
 }  // namespace
 
-int runMerge(int argc, char** argv) {
+int runCommandLine(int argc, char** argv) {
   openClosedStandardStreams();
   installInterruptCleanup();
   outputSink output;
