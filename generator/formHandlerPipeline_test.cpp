@@ -8,12 +8,12 @@
 //   expected.uil  the generated file, byte for byte (absent: nothing written)
 //   stdout        optional: what the run writes to standard output
 //   status        optional: the run's result (0 when absent)
-//   stderr        optional: the run ends the process with status -1 and
-//                 writes exactly this to standard error
+//   missing       optional: the run stops at a handler file found nowhere,
+//                 of exactly this name (the merge then ends the whole run)
 // Set FENDRO_UPDATE_GOLDEN=1 to write what the runs produce into the cases
 // (then read the diff before committing it).
 #include "generator/formHandlerPipeline.h"
-#include "merge/mergeFailure.h"
+#include "generator/errors/missingSource.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -31,7 +31,7 @@
 #include <vector>
 
 #include "generator/morvexParser.h"
-#include "merge/includePath.h"
+#include "files/includePath.h"
 #include "tests/support/tempTree.h"
 
 namespace fs = std::filesystem;
@@ -111,13 +111,15 @@ TEST_P(generatorCase, generatesExactly) {
 
   std::string temporaryName;
   bool generated = false;
-  if (fs::exists(folder / "stderr")) {
-    // The run ends as the tool ends it: runCommandLine turns mergeAbort into -1.
-    EXPECT_EXIT(
-        try {
-          runFormHandlerGenerator("main.uil", temporaryName, generated);
-        } catch (const mergeAbort&) { std::exit(-1); },
-        testing::ExitedWithCode(255), testing::StrEq(readWholeFile(folder / "stderr")));
+  if (fs::exists(folder / "missing")) {
+    testing::internal::CaptureStdout();
+    try {
+      runFormHandlerGenerator("main.uil", temporaryName, generated);
+      ADD_FAILURE() << "the run went on without the missing file";
+    } catch (const uilMissingSource& missing) {
+      EXPECT_EQ(readWholeFile(folder / "missing"), missing.name());
+    }
+    EXPECT_EQ("", testing::internal::GetCapturedStdout());
     EXPECT_THAT(temporaryFilesIn(tree.path()), testing::IsEmpty());
     return;
   }

@@ -17,7 +17,7 @@
 
 #include "merge/dependencyFile.h"
 #include "merge/includeOptions.h"
-#include "merge/includePath.h"
+#include "files/includePath.h"
 #include "merge/includeStyle.h"
 #include "merge/lineMap.h"
 #include "merge/mergeFailure.h"

@@ -15,7 +15,7 @@
 
 #include "generator/formHandlerPipeline.h"
 #include "merge/formHandlerHook.h"
-#include "merge/includePath.h"
+#include "files/includePath.h"
 #include "merge/lineRules.h"
 #include "merge/mergeFailure.h"
 
@@ -89,7 +89,7 @@ void includeExpansion::mergeFile(const std::string& name) {
 
 void includeExpansion::mergeOpenedFile(const std::string& name, std::vector<char>& buffer) {
   std::string path;
-  openedFile file = openIncludeDescriptor(name, path);
+  openedFile file = openIncludeFile(name, path);
   if (file.descriptor < 0) {
     failMerge("\nERROR : file %s not found\n\n", name.c_str());
   }

@@ -1,10 +1,10 @@
 // Opening include files: the drive and colon rules, the direct attempt and
 // the -I directories in order.
-#include "merge/includePath.h"
+#include "files/includePath.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
-#include "merge/includeOptions.h"
 #include "tests/support/tempTree.h"
 
 namespace {
@@ -25,16 +25,15 @@ class includePathTest : public testing::Test {
 
   // The first line of the file opened for name ("" when nothing opened).
   std::string open(const std::string& name, std::string& path) {
-    FILE* file = openIncludeFile(name, "r", path);
-    if (file == nullptr) {
+    openedFile file = openIncludeFile(name, path);
+    if (file.descriptor < 0) {
       return "";
     }
-    char line[64] = "";
-    if (fgets(line, sizeof line, file) == nullptr) {
-      line[0] = '\0';
-    }
-    fclose(file);
-    return line;
+    char bytes[64];
+    ssize_t got = read(file.descriptor, bytes, sizeof bytes);
+    close(file.descriptor);
+    std::string text(bytes, got > 0 ? static_cast<std::size_t>(got) : 0);
+    return text.substr(0, text.find('\n') + 1);
   }
 
   tempTree tree_;
@@ -86,22 +85,6 @@ TEST_F(includePathTest, directoriesAndEmptyNamesNeverOpen) {
   // "-I" alone: the candidate is a path from the root
   EXPECT_EQ("here\n", open(tree_.at("here.uil").substr(1), path));
   EXPECT_EQ(tree_.at("here.uil"), path);
-}
-
-TEST(readIncludeOptions, leadingOptionsOnly) {
-  std::vector<std::string> dirs;
-  char prog[] = "fendro", i1[] = "-Iinc", i2[] = "-I", in[] = "x.uil", late[] = "-Ilate",
-       lower[] = "-ilower";
-  char* none[] = {prog};
-  EXPECT_EQ(1, readIncludeOptions(1, none, dirs));
-  char* args[] = {prog, i1, i2, in, late};
-  EXPECT_EQ(3, readIncludeOptions(5, args, dirs));
-  EXPECT_EQ((std::vector<std::string>{"inc", ""}), dirs);
-  char* onlyOptions[] = {prog, i1, i2};
-  EXPECT_EQ(3, readIncludeOptions(3, onlyOptions, dirs));
-  char* lowerCase[] = {prog, lower, in};
-  EXPECT_EQ(1, readIncludeOptions(3, lowerCase, dirs));
-  EXPECT_TRUE(dirs.empty());
 }
 
 }  // namespace
