@@ -1,17 +1,8 @@
 // Generator runs on the fixture trees of generator/testdata/, and the test
 // that picks out form-handler sources.
 //
-// Each case folder holds:
-//   README        one line: what the case proves
-//   tree/         the input files; the run starts in a copy of it, on main.uil
-//   include_dirs  optional: the -I directories, one per line
-//   expected.uil  the generated file, byte for byte (absent: nothing written)
-//   stdout        optional: what the run writes to standard output
-//   status        optional: the run's result (0 when absent)
-//   missing       optional: the run stops at a handler file found nowhere,
-//                 of exactly this name (the merge then ends the whole run)
-// Set FENDRO_UPDATE_GOLDEN=1 to write what the runs produce into the cases
-// (then read the diff before committing it).
+// Each case folder is a golden case (tests/support/goldenCase.h); see
+// generatesExactly for what its run is.
 #include "generator/formHandlerPipeline.h"
 #include "generator/errors/missingSource.h"
 
@@ -26,12 +17,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <map>
 #include <vector>
 
 #include "generator/morvexParser.h"
 #include "files/includePath.h"
+#include "tests/support/goldenCase.h"
 #include "tests/support/tempTree.h"
 
 namespace fs = std::filesystem;
@@ -39,39 +30,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const fs::path kCaseRoot = fs::path(FENDRO_SOURCE_DIR) / "generator" / "testdata";
-
-bool updating() {
-  const char* update = std::getenv("FENDRO_UPDATE_GOLDEN");
-  return update != nullptr && std::string(update) == "1";
-}
-
-std::string readOptional(const fs::path& path) {
-  return fs::exists(path) ? readWholeFile(path.string()) : std::string();
-}
-
-void writeBytes(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::vector<std::string> caseNames() {
-  std::vector<std::string> names;
-  for (const fs::directory_entry& entry : fs::directory_iterator(kCaseRoot)) {
-    if (fs::exists(entry.path() / "tree" / "main.uil")) {
-      names.push_back(entry.path().filename().string());
-    }
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-std::vector<std::string> fileLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    lines.push_back(line);
-  }
-  return lines;
-}
 
 std::vector<std::string> temporaryFilesIn(const std::string& directory) {
   std::vector<std::string> found;
@@ -101,72 +59,49 @@ class generatorCase : public testing::TestWithParam<std::string> {
   void TearDown() override { setIncludeDirectories({}); }
 };
 
+// A generator fixture is a golden case whose run is the generator on its
+// main.uil, with the -I directories of its "include_dirs". It produces its
+// "stdout", its "status" when not 0, the name in "missing" when it stops at
+// a handler file found nowhere, and the generated file as
+// expected/generated.uil.
 TEST_P(generatorCase, generatesExactly) {
-  const fs::path folder = kCaseRoot / GetParam();
-  SCOPED_TRACE(readOptional(folder / "README"));
+  const goldenCase golden(kCaseRoot / GetParam());
+  SCOPED_TRACE(golden.text("README"));
   tempTree tree;
-  fs::copy(folder / "tree", tree.path(), fs::copy_options::recursive);
+  golden.copyInputTo(tree.path());
   inDirectory here(tree.path());
-  setIncludeDirectories(fileLines(readOptional(folder / "include_dirs")));
+  setIncludeDirectories(golden.lines("include_dirs"));
 
   std::string temporaryName;
   bool generated = false;
-  if (fs::exists(folder / "missing")) {
-    testing::internal::CaptureStdout();
-    try {
-      runFormHandlerGenerator("main.uil", temporaryName, generated);
-      ADD_FAILURE() << "the run went on without the missing file";
-    } catch (const uilMissingSource& missing) {
-      EXPECT_EQ(readWholeFile(folder / "missing"), missing.name());
-    }
-    EXPECT_EQ("", testing::internal::GetCapturedStdout());
-    EXPECT_THAT(temporaryFilesIn(tree.path()), testing::IsEmpty());
-    return;
-  }
-
+  int status = 0;
+  std::string missing;
   testing::internal::CaptureStdout();
-  int status = runFormHandlerGenerator("main.uil", temporaryName, generated);
+  try {
+    status = runFormHandlerGenerator("main.uil", temporaryName, generated);
+  } catch (const uilMissingSource& error) {
+    missing = error.name() + "\n";
+  }
   std::string out = testing::internal::GetCapturedStdout();
-  std::string produced = generated ? readWholeFile(temporaryName) : std::string();
+  std::map<std::string, std::string> files;
   if (generated) {
     // The file is made in the working directory, readable by its owner only.
     EXPECT_EQ(0u, temporaryName.rfind("./fendrotmp", 0)) << temporaryName;
     EXPECT_EQ(fs::perms::owner_read | fs::perms::owner_write,
               fs::status(temporaryName).permissions());
+    files["generated.uil"] = readWholeFile(temporaryName);
     std::remove(temporaryName.c_str());
   } else {
     EXPECT_EQ("", temporaryName);
   }
   EXPECT_THAT(temporaryFilesIn(tree.path()), testing::IsEmpty());
-
-  if (updating()) {
-    if (generated) {
-      writeBytes(folder / "expected.uil", produced);
-    } else {
-      fs::remove(folder / "expected.uil");
-    }
-    if (out.empty()) {
-      fs::remove(folder / "stdout");
-    } else {
-      writeBytes(folder / "stdout", out);
-    }
-    if (status == 0) {
-      fs::remove(folder / "status");
-    } else {
-      writeBytes(folder / "status", std::to_string(status) + "\n");
-    }
-    return;
-  }
-  std::string expectedStatus = readOptional(folder / "status");
-  EXPECT_EQ(expectedStatus.empty() ? 0 : std::stoi(expectedStatus), status);
-  EXPECT_EQ(readOptional(folder / "stdout"), out);
-  ASSERT_EQ(fs::exists(folder / "expected.uil"), generated);
-  if (generated) {
-    EXPECT_EQ(readWholeFile(folder / "expected.uil"), produced);
-  }
+  golden.expect({{"stdout", out},
+                 {"status", status == 0 ? "" : std::to_string(status) + "\n"},
+                 {"missing", missing}},
+                files);
 }
 
-INSTANTIATE_TEST_SUITE_P(testdata, generatorCase, testing::ValuesIn(caseNames()),
+INSTANTIATE_TEST_SUITE_P(testdata, generatorCase, testing::ValuesIn(goldenCaseNames(kCaseRoot)),
                          [](const testing::TestParamInfo<std::string>& info) {
                            return info.param;
                          });
