@@ -5,7 +5,8 @@
 # each benchmark on a tiny input.
 #
 # The real-client tests need the Motif UIL compiler (Debian package uil), the
-# fuzz targets clang 14 with its runtime: installed here when missing and run
+# allocator's memory-checker tests valgrind (package valgrind), the fuzz
+# targets clang 14 with its runtime: installed here when missing and run
 # as root, otherwise named in one line.
 # Usage: scripts/test.sh [--quick]   (--quick: the release build's tests only)
 set -eu
@@ -13,8 +14,10 @@ cd "$(dirname "$0")/.."
 
 need=()
 command -v uil >/dev/null || need+=(uil)
+# valgrind: its client-request header is built into the allocator, and the
+# memory-checker tests of every build run hosts under it.
+command -v valgrind >/dev/null || need+=(valgrind)
 if [ "${1:-}" != "--quick" ]; then
-  command -v valgrind >/dev/null || need+=(valgrind)
   command -v clang++-14 >/dev/null || need+=(clang-14)
   # The fuzzer runtime sits in clang's own resource folder.
   command -v clang-14 >/dev/null &&
