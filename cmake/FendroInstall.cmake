@@ -6,7 +6,8 @@ include(CMakePackageConfigHelpers)
 
 set_target_properties(fendro_launcher PROPERTIES
   EXPORT_NAME cli INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")
-install(TARGETS fendro fendro_launcher EXPORT fendroTargets
+set_target_properties(fendro_uil PROPERTIES EXPORT_NAME uil)
+install(TARGETS fendro fendro_launcher fendro_uil EXPORT fendroTargets
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} NAMELINK_COMPONENT Unspecified
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
@@ -19,7 +20,7 @@ configure_package_config_file(cmake/fendroConfig.cmake.in
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/fendroConfigVersion.cmake
   COMPATIBILITY SameMajorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/fendroConfig.cmake
-  ${PROJECT_BINARY_DIR}/fendroConfigVersion.cmake cmake/FendroMerge.cmake
+  ${PROJECT_BINARY_DIR}/fendroConfigVersion.cmake cmake/FendroMerge.cmake cmake/FendroMergeStep.cmake
   DESTINATION ${package_dir})
 
 configure_file(cmake/fendro.pc.in ${PROJECT_BINARY_DIR}/fendro.pc @ONLY)
