@@ -4,15 +4,23 @@
 # valgrind memcheck, a bounded run of each fuzz target, and a smoke run of
 # each benchmark on a tiny input.
 #
-# The real-client tests need the Motif UIL compiler (Debian package uil), the
-# fuzz targets clang 14 with its runtime: installed here when missing and run
-# as root, otherwise named in one line.
+# The real-client tests need the Motif UIL compiler (Debian package uil); the
+# build-system test Ninja and make; the packaging test dpkg-shlibdeps, file,
+# pkg-config, man and lintian; the fuzz targets clang 14 with its runtime:
+# installed here when missing and run as root, otherwise named in one line.
 # Usage: scripts/test.sh [--quick]   (--quick: the release build's tests only)
 set -eu
 cd "$(dirname "$0")/.."
 
 need=()
 command -v uil >/dev/null || need+=(uil)
+command -v ninja >/dev/null || need+=(ninja-build)
+command -v make >/dev/null || need+=(make)
+command -v lintian >/dev/null || need+=(lintian)
+command -v dpkg-shlibdeps >/dev/null || need+=(dpkg-dev)
+command -v file >/dev/null || need+=(file)
+command -v pkg-config >/dev/null || need+=(pkg-config)
+command -v man >/dev/null || need+=(man-db)
 if [ "${1:-}" != "--quick" ]; then
   command -v valgrind >/dev/null || need+=(valgrind)
   command -v clang++-14 >/dev/null || need+=(clang-14)
