@@ -36,6 +36,7 @@ void writeBoth(const char* format, ...) {
   va_list again;
   va_copy(again, args);
   std::vfprintf(stdout, format, args);
+  std::fflush(stdout);  // the copy on standard error follows it in a joined log
   std::vfprintf(stderr, format, again);
   va_end(again);
   va_end(args);

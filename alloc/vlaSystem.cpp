@@ -30,6 +30,7 @@ bool VlaLimitAllows(uint32_t request) {
   readWarningSwitch();
   if (vla.memoryLimit != 0 && int64_t{vla.currentTotal} + request > vla.memoryLimit) {
     if (vla.warningSwitch == 1) {
+      std::fflush(stdout);  // what was printed before comes first in a joined log
       std::fprintf(stderr, "Memory request denied - TVM limit would be exceeded\n");
       std::fprintf(stderr, "Size request: %d   Current Allocated: %d Meg. Max Limit: %d Meg. \n",
                    static_cast<int>(request), vla.currentTotal / kMegabyte,
@@ -44,6 +45,7 @@ bool VlaLimitAllows(uint32_t request) {
 void VlaSystemRefused(uint32_t request) {
   readWarningSwitch();
   if (vla.warningSwitch == 1) {
+    std::fflush(stdout);
     std::fprintf(stderr, "\nMemory request denied - OS refused the request\n");
     std::fprintf(stderr, "Size request: %d   Current Allocated: %d Meg. \n\n",
                  static_cast<int>(request), vla.currentTotal / kMegabyte);

@@ -2,10 +2,12 @@
 // single place where the generator's errors are caught and reported.
 #include "generator/formHandlerPipeline.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -14,6 +16,7 @@
 #include "generator/errors/errorBanner.h"
 #include "generator/errors/uilException.h"
 #include "generator/morvexParser.h"
+#include "generator/objects/objectClassNames.h"
 
 namespace {
 
@@ -21,42 +24,25 @@ namespace {
 // the test sees the same pieces, so a word split between two pieces of an
 // over-long line does not count, there as here.
 constexpr std::size_t kPieceChars = 139;
-constexpr std::string_view kHandlerClass = "QarnFormHandler";
-constexpr const char* kTemporaryPrefix = "fendrotmp";
 
 bool pieceHoldsHandler(std::string_view piece) {
   return piece.find(kHandlerClass) != piece.npos;
 }
 
-// Makes and closes an empty file of a unique name in the directory; the
-// name, or empty when the directory cannot take one.
-std::string makeTemporaryIn(const std::string& directory) {
-  std::string pattern = directory + "/" + kTemporaryPrefix + "XXXXXX";
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
-  int descriptor = ::mkstemp(name.data());
-  if (descriptor < 0) {
-    return std::string();
+// Makes an empty file of a unique name in the first folder that takes one,
+// open for reading and writing; -1 when none does.
+int makeOwnGeneratedFile(std::string& name) {
+  for (const std::string& directory : generatedFileFolders()) {
+    std::string pattern = directory + "/" + kGeneratedFilePrefix + "XXXXXX";
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    int descriptor = ::mkostemp(buffer.data(), O_CLOEXEC);
+    if (descriptor >= 0) {
+      name.assign(buffer.data());
+      return descriptor;
+    }
   }
-  ::close(descriptor);
-  return std::string(name.data());
-}
-
-// The generator's output file, created empty (mode 0600) just before it is
-// written. Throws uilFileError "Can't open" when no directory takes one.
-std::string makeTemporaryFile() {
-  std::string name = makeTemporaryIn(".");
-  if (!name.empty()) {
-    return name;
-  }
-  const char* fallback = std::getenv("TMPDIR");
-  std::string directory = fallback != nullptr && *fallback != '\0' ? fallback : "/tmp";
-  name = makeTemporaryIn(directory);
-  if (name.empty()) {
-    std::string pattern = directory + "/" + kTemporaryPrefix + "XXXXXX";
-    throw uilFileError(pattern, "Can't open", pattern);
-  }
-  return name;
+  return -1;
 }
 
 }  // namespace
@@ -103,11 +89,18 @@ bool isFormHandlerText(const char* data, size_t size) {
   return false;
 }
 
-int runFormHandlerGenerator(const std::string& sourcePath, std::string& temporaryName,
-                            bool& generated) {
+std::vector<std::string> generatedFileFolders() {
+  const char* fallback = std::getenv("TMPDIR");
+  return {".", fallback != nullptr && *fallback != '\0' ? fallback : "/tmp"};
+}
+
+int runFormHandlerGenerator(const std::string& sourcePath, const generatorRunHooks& hooks,
+                            std::string& generatedName, int& descriptor, bool& generated) {
   generated = false;
-  temporaryName.clear();
+  generatedName.clear();
+  descriptor = -1;
   morvexParser parser(sourcePath);
+  parser.setSourceObserver(hooks.sourceOpened);
   try {
     parser.readSourceTree();
     if (parser.hasHandlers()) {
@@ -115,21 +108,50 @@ int runFormHandlerGenerator(const std::string& sourcePath, std::string& temporar
       parser.resolveHandlers();
       parser.shortenLongNames();
       parser.sortIncludeLines();
-      temporaryName = makeTemporaryFile();
-      if (!parser.write(temporaryName)) {
-        throw uilFileError(temporaryName, "Can't write", temporaryName);
+      descriptor = hooks.makeGeneratedFile(generatedName);
+      if (descriptor < 0) {
+        std::string pattern =
+            generatedFileFolders().back() + "/" + kGeneratedFilePrefix + "XXXXXX";
+        throw uilFileError(pattern, "Can't open", pattern);
+      }
+      if (!parser.writeTo(descriptor)) {
+        throw uilFileError(generatedName, "Can't write", generatedName);
+      }
+      if (hooks.origins != nullptr) {
+        // Everything generated stands for the form-handler source.
+        hooks.origins->assign(1, generatedOrigin{1, sourcePath, 1});
       }
       generated = true;
     }
   } catch (const uilException& error) {
     printGeneratorErrorBanner(error);
     parser.releaseTree();
-    if (!temporaryName.empty()) {
-      std::remove(temporaryName.c_str());
-      temporaryName.clear();
-    }
     return -1;
   }
   parser.releaseTree();
   return 0;
+}
+
+int runFormHandlerGenerator(const std::string& sourcePath, std::string& temporaryName,
+                            bool& generated) {
+  int descriptor = -1;
+  generatorRunHooks hooks;
+  hooks.makeGeneratedFile = makeOwnGeneratedFile;
+  int status = -1;
+  try {
+    status = runFormHandlerGenerator(sourcePath, hooks, temporaryName, descriptor, generated);
+  } catch (...) {
+    if (descriptor >= 0) {
+      ::close(descriptor);
+    }
+    throw;
+  }
+  if (descriptor >= 0) {
+    ::close(descriptor);
+  }
+  if (status != 0 && !temporaryName.empty()) {
+    std::remove(temporaryName.c_str());
+    temporaryName.clear();
+  }
+  return status;
 }

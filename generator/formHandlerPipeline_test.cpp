@@ -18,6 +18,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -203,6 +204,42 @@ TEST(runFormHandlerGenerator, fallsBackToTheTemporaryDirectory) {
   EXPECT_TRUE(generated);
   EXPECT_EQ(0u, temporaryName.rfind(tree.at("tmp/fendrotmp"), 0)) << temporaryName;
   EXPECT_NE(std::string::npos, readWholeFile(temporaryName).find("object h1:user_defined"));
+}
+
+// The generated file is written through the descriptor that made it, never
+// by name: here the name is a link to another file by the time the run
+// writes, and that file must stay as it is. Every file read is reported.
+TEST(runFormHandlerGenerator, writesOnlyThroughTheDescriptorItWasGiven) {
+  tempTree tree;
+  tree.write("main.uil", kSmallSource);
+  tree.write("forms.uil", kSmallForms);
+  tree.write("victim.uil", "keep me\n");
+  inDirectory here(tree.path());
+  int made = -1;
+  std::vector<std::string> read;
+  generatorRunHooks hooks;
+  hooks.makeGeneratedFile = [&](std::string& name) {
+    name = tree.at("fendrotmpswapped");
+    made = ::open(tree.at("private").c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+    ::unlink(tree.at("private").c_str());
+    ::symlink(tree.at("victim.uil").c_str(), name.c_str());
+    return made;
+  };
+  hooks.sourceOpened = [&](const std::string& path, const struct stat&) { read.push_back(path); };
+  std::string generatedName;
+  int descriptor = -1;
+  bool generated = false;
+  ASSERT_EQ(0, runFormHandlerGenerator("main.uil", hooks, generatedName, descriptor, generated));
+  EXPECT_TRUE(generated);
+  EXPECT_EQ(made, descriptor);
+  EXPECT_EQ("keep me\n", tree.read("victim.uil"));
+  EXPECT_EQ((std::vector<std::string>{"main.uil", "forms.uil"}), read);
+  std::string written(4096, '\0');
+  ssize_t size = ::pread(descriptor, written.data(), written.size(), 0);
+  ASSERT_GT(size, 0);
+  written.resize(static_cast<std::size_t>(size));
+  EXPECT_NE(std::string::npos, written.find("object h1:user_defined procedure")) << written;
+  ::close(descriptor);
 }
 
 // In a child process: files may grow to 1 byte, so the first line of the

@@ -5,10 +5,11 @@
 #include "generator/reader/uilFile.h"
 #include "generator/resolve/longNames.h"
 #include "generator/resolve/referenceResolver.h"
+#include "generator/writer/descriptorOutput.h"
 #include "generator/writer/uilSerializer.h"
 
 void morvexParser::readSourceTree() {
-  readFileTree(sourceName_, root_, "");
+  readFileTree(sourceName_, root_, "", observer_);
 }
 
 bool morvexParser::hasHandlers() const {
@@ -40,4 +41,12 @@ bool morvexParser::write(const std::optional<std::string>& outputName) {
   velmoStringList outputNames;
   outputNames.push_back(outputName ? *outputName : "OUT_" + sourceName_);
   return serializer.serialize(outputNames, *root_->getFile());
+}
+
+bool morvexParser::writeTo(int descriptor) {
+  descriptorBuffer block(descriptor);
+  std::ostream out(&block);
+  uilSerializer serializer;
+  serializer.serializeTo(out, *root_->getFile());
+  return block.finish() && out.good();
 }

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "generator/uilParser.h"
 
@@ -27,6 +28,15 @@ class morvexParser : public uilParser {
   void sortIncludeLines();
 
   bool write(const std::optional<std::string>& outputName) override;
+  /// Writes the generated UIL to a file the caller made and keeps open;
+  /// false when it could not be written whole.
+  bool writeTo(int descriptor);
+
+  /// Hears of every file the tree is read from, as it is opened.
+  void setSourceObserver(sourceObserver observer) { observer_ = std::move(observer); }
+
+ private:
+  sourceObserver observer_;
 };
 
 #endif  // FENDRO_GENERATOR_MORVEXPARSER_H_

@@ -1,6 +1,6 @@
 // Where the merge hands form-handler sources to the generator: a source that
 // mentions QarnFormHandler is replaced, in the output, by the UIL that the
-// generator writes to a temporary file.
+// generator writes to a file of its own.
 #include "merge/formHandlerHook.h"
 
 #include <cstdio>
@@ -10,19 +10,32 @@
 #include "generator/formHandlerPipeline.h"
 #include "merge/mergeFailure.h"
 
-generatedSource formHandlerHook(const std::string& name, const std::string& path, const char* text,
-                                std::size_t size) {
-  generatedSource result;
-  if (!isFormHandlerText(text, size)) {
-    return result;
-  }
+bool generateFormHandlerSource(const std::string& name, const std::string& path,
+                               sourceRecord& sources, scratchFile& generated,
+                               std::vector<generatedOrigin>* origins) {
   printf("accessing morvex... input=%s\n", name.c_str());
-  bool generated = false;
+  generatorRunHooks hooks;
+  // The generated file is a scratch file of the run: removed on every way
+  // out, interrupts included, and used only through its descriptor.
+  hooks.makeGeneratedFile = [&generated](std::string& generatedName) {
+    for (const std::string& folder : generatedFileFolders()) {
+      if (generated.create(folder, kGeneratedFilePrefix)) {
+        generatedName = generated.name();
+        return generated.descriptor();
+      }
+    }
+    return -1;
+  };
+  hooks.sourceOpened = [&sources](const std::string& handlerPath, const struct stat& info) {
+    sources.opened(sourceRole::handler, handlerPath, handlerPath, info);
+  };
+  hooks.origins = origins;
+  bool written = false;
   int status = 0;
-  // Whatever ends the run from here on removes the file the generator made.
-  generatedSourceGuard removeOnFailure(result);
   try {
-    status = runFormHandlerGenerator(path, result.temporaryName, generated);
+    std::string generatedName;
+    int descriptor = -1;
+    status = runFormHandlerGenerator(path, hooks, generatedName, descriptor, written);
   } catch (const std::bad_alloc&) {
     failMerge("\nERROR : Unable to Allocate Memory in UIL Preprocessing of %s\n", name.c_str());
   } catch (const std::exception& e) {
@@ -31,29 +44,20 @@ generatedSource formHandlerHook(const std::string& name, const std::string& path
   if (status == -1) {
     failMerge("\nERROR : Unable to Do UIL Preprocessing\n");
   }
-  if (!generated) {
-    return generatedSource{};  // the guard removes a file made but not written
+  if (!written && generated.exists()) {
+    generated.remove();
   }
-  removeOnFailure.keep();
-  result.replaced = true;
-  return result;
+  if (written && origins != nullptr) {
+    for (generatedOrigin& origin : *origins) {
+      origin.path = absolutePath(origin.path);
+    }
+  }
+  return written;
 }
 
-void removeGeneratedSource(const generatedSource& generated) {
-  if (remove(generated.temporaryName.c_str()) != 0) {
+void removeGeneratedSource(scratchFile& generated) {
+  generated.closeDescriptor();
+  if (!generated.remove()) {
     failMerge("\nERROR : Unable to remove temp file\n");
-  }
-}
-
-generatedSourceGuard::~generatedSourceGuard() {
-  if (!generated_.temporaryName.empty() && !done_) {
-    remove(generated_.temporaryName.c_str());
-  }
-}
-
-void generatedSourceGuard::removeNow() {
-  if (!generated_.temporaryName.empty() && !done_) {
-    done_ = true;
-    removeGeneratedSource(generated_);
   }
 }

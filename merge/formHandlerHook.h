@@ -3,38 +3,26 @@
 #ifndef FENDRO_MERGE_FORMHANDLERHOOK_H_
 #define FENDRO_MERGE_FORMHANDLERHOOK_H_
 
-#include <cstddef>
 #include <string>
+#include <vector>
 
-struct generatedSource {
-  bool replaced = false;      ///< the generator wrote UIL to copy instead
-  std::string temporaryName;  ///< the file holding it
-};
+#include "generator/formHandlerPipeline.h"
 
-/// Looks at the text of the file found at path (name as written in the
-/// include statement) and, for a form-handler source, runs the generator.
-/// Fails the run when the generator fails.
-generatedSource formHandlerHook(const std::string& name, const std::string& path, const char* text,
-                                std::size_t size);
+#include "merge/scratchFile.h"
+#include "merge/sourceRecord.h"
 
-/// Deletes the generated file after its copy; fails the run when it cannot.
-void removeGeneratedSource(const generatedSource& generated);
+/// Runs the generator on the form-handler source found at path (name as
+/// written in the include statement). Returns true when the generator wrote
+/// UIL to copy in the source's place: then generated holds that file, open,
+/// and removes it when it goes. Every file the generator reads is told to
+/// sources. Fails the run when the generator fails.
+/// With origins, the origins of the generated lines are put there, their
+/// paths absolute.
+bool generateFormHandlerSource(const std::string& name, const std::string& path,
+                               sourceRecord& sources, scratchFile& generated,
+                               std::vector<generatedOrigin>* origins);
 
-/// Keeps a generated file from outliving its copy: removeNow() deletes it
-/// (failing the run when it cannot), keep() hands it on to a later guard,
-/// and otherwise the guard deletes it when it goes, failures included.
-class generatedSourceGuard {
- public:
-  explicit generatedSourceGuard(const generatedSource& generated) : generated_(generated) {}
-  generatedSourceGuard(const generatedSourceGuard&) = delete;
-  generatedSourceGuard& operator=(const generatedSourceGuard&) = delete;
-  ~generatedSourceGuard();
-  void removeNow();
-  void keep() { done_ = true; }
-
- private:
-  const generatedSource& generated_;
-  bool done_ = false;  // removed, or handed on
-};
+/// Removes the generated file after its copy; fails the run when it cannot.
+void removeGeneratedSource(scratchFile& generated);
 
 #endif  // FENDRO_MERGE_FORMHANDLERHOOK_H_

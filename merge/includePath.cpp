@@ -99,7 +99,7 @@ openedFile openIncludeDescriptor(const std::string& name, std::string& path) {
       return false;
     }
     opened.descriptor = fd;
-    opened.size = S_ISREG(info.st_mode) ? static_cast<long long>(info.st_size) : 0;
+    opened.info = info;
     return true;
   });
   return opened;

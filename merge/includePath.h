@@ -3,6 +3,8 @@
 #ifndef FENDRO_MERGE_INCLUDEPATH_H_
 #define FENDRO_MERGE_INCLUDEPATH_H_
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -20,10 +22,11 @@ FILE* openIncludeFile(const std::string& name, const char* mode, std::string& pa
 FILE* openFileOnly(const std::string& path, const char* mode);
 
 /// A file opened for reading by the same rules as openIncludeFile, as a
-/// descriptor with its size at opening; descriptor -1 when nothing opened.
+/// descriptor with what the system said of it at opening; descriptor -1
+/// when nothing opened.
 struct openedFile {
   int descriptor = -1;
-  long long size = 0;
+  struct stat info {};
 };
 openedFile openIncludeDescriptor(const std::string& name, std::string& path);
 

@@ -5,7 +5,11 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "merge/standardStreams.h"
+
 void failMerge(const char* format, ...) {
+  // The progress printed so far comes first where both streams meet.
+  flushBeforeError();
   va_list args;
   va_start(args, format);
   vfprintf(stderr, format, args);

@@ -6,83 +6,61 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <optional>
 
+#include "generator/formHandlerPipeline.h"
 #include "merge/formHandlerHook.h"
 #include "merge/includePath.h"
 #include "merge/lineRules.h"
 #include "merge/mergeFailure.h"
 
-void includedNames::add(const std::string& name) {
-  if (names_.size() < kCapacity) {
-    names_.push_back(name);
-    lookup_.insert(name);
-  }
-}
-
 namespace {
 
-// Reads the whole file into buffer; false on a read error. The size at
-// opening sets the first read, so that a file is read in one system call
-// and one more that finds its end.
-bool readWhole(int fd, long long sizeAtOpening, std::vector<char>& buffer, std::size_t& size) {
-  size = 0;
-  std::size_t wanted = static_cast<std::size_t>(sizeAtOpening) + 1;
-  if (buffer.size() < wanted) {
-    buffer.resize(wanted < 65536 ? 65536 : wanted);
+// Fails the run the way the merge does for a file that cannot be read to
+// its end, or that is endless.
+void failReading(const std::string& name, pieceChunks::status status) {
+  if (status == pieceChunks::status::tooLarge) {
+    failMerge("\nERROR : file %s is not a regular file and holds more than %zu MB\n\n", name.c_str(),
+              pieceChunks::kMaxUnseekableBytes >> 20);
   }
-  for (;;) {
-    if (size == buffer.size()) {
-      buffer.resize(buffer.size() * 2);
-    }
-    ssize_t got = read(fd, buffer.data() + size, buffer.size() - size);
-    if (got < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      return false;
-    }
-    if (got == 0) {
+  failMerge("\nERROR : Unable to read file %s\n\n", name.c_str());
+}
+
+void check(const std::string& name, pieceChunks::status status) {
+  if (status != pieceChunks::status::ok) {
+    failReading(name, status);
+  }
+}
+
+// Closes a descriptor on every way out of a level.
+class descriptorCloser {
+ public:
+  explicit descriptorCloser(int descriptor) : descriptor_(descriptor) {}
+  ~descriptorCloser() { close(descriptor_); }
+  descriptorCloser(const descriptorCloser&) = delete;
+  descriptorCloser& operator=(const descriptorCloser&) = delete;
+
+ private:
+  int descriptor_;
+};
+
+// True when a piece of the file holds the form-handler class name. A file
+// read in several chunks is looked at chunk by chunk: chunks start where
+// pieces start, so no piece is split between two.
+bool mentionsFormHandler(const std::string& name, pieceChunks& chunks) {
+  for (bool more = true; more;) {
+    std::string_view chunk = chunks.chunk();
+    if (isFormHandlerText(chunk.data(), chunk.size())) {
       return true;
     }
-    size += static_cast<std::size_t>(got);
+    check(name, chunks.next(more));
   }
-}
-
-// Reads an opened file whole and closes it, failing the run as the merge
-// does when the bytes cannot all be read.
-std::size_t readOpened(const std::string& name, openedFile file, std::vector<char>& buffer) {
-  std::size_t size = 0;
-  bool complete = readWhole(file.descriptor, file.size, buffer, size);
-  close(file.descriptor);
-  if (!complete) {
-    failMerge("\nERROR : Unable to read file %s\n\n", name.c_str());
-  }
-  return size;
-}
-
-// Opens a file by the include rules and reads it whole.
-std::size_t loadFile(const std::string& name, std::vector<char>& buffer, std::string& path) {
-  openedFile file = openIncludeDescriptor(name, path);
-  if (file.descriptor < 0) {
-    failMerge("\nERROR : file %s not found\n\n", name.c_str());
-  }
-  return readOpened(name, file, buffer);
-}
-
-// Opens a file by its exact path and reads it whole.
-std::size_t loadExactFile(const std::string& name, std::vector<char>& buffer) {
-  openedFile file;
-  file.descriptor = open(name.c_str(), O_RDONLY | O_CLOEXEC);
-  if (file.descriptor < 0) {
-    failMerge("\nERROR : file %s not found\n\n", name.c_str());
-  }
-  struct stat info;
-  file.size = fstat(file.descriptor, &info) == 0 ? static_cast<long long>(info.st_size) : 0;
-  return readOpened(name, file, buffer);
+  return false;
 }
 
 }  // namespace
@@ -98,27 +76,126 @@ void mergeRun::mergeFile(const std::string& name) {
   // The buffer of this level stays put while deeper levels add theirs.
   std::vector<char> buffer = std::move(buffers_[depth_]);
   ++depth_;
+  try {
+    mergeOpenedFile(name, buffer);
+  } catch (const std::bad_alloc&) {
+    // The innermost level names the file; the levels above let the failure
+    // pass, since it is no longer a bad_alloc.
+    failMerge("\nERROR : Unable to Allocate Memory while merging file %s\n\n", name.c_str());
+  }
+  --depth_;
+  buffers_[depth_] = std::move(buffer);
+}
 
+void mergeRun::mergeOpenedFile(const std::string& name, std::vector<char>& buffer) {
   std::string path;
-  std::size_t size = loadFile(name, buffer, path);
-  // A form-handler source is replaced by the UIL its generator writes. The
-  // generated file is read under its exact name: it is ours, and no search
-  // rule may turn it into another path.
-  generatedSource generated = formHandlerHook(name, path, buffer.data(), size);
-  generatedSourceGuard removeGenerated(generated);
-  if (generated.replaced) {
-    size = loadExactFile(generated.temporaryName, buffer);
+  openedFile file = openIncludeDescriptor(name, path);
+  if (file.descriptor < 0) {
+    failMerge("\nERROR : file %s not found\n\n", name.c_str());
+  }
+  descriptorCloser closeSource(file.descriptor);
+  sources_.opened(depth_ == 1 ? sourceRole::input : sourceRole::include, name, path, file.info);
+
+  sourceCursor cursor;
+  sourceCursor* const including = cursor_;
+  if (lineMap_ != nullptr) {
+    cursor.path = lineMap_->pathNumber(absolutePath(path));
+    cursor.includedFromPath = including ? includingPath_ : cursor.path;
+    cursor.includedFromLine = including ? includingLine_ : 1;
+  }
+
+  const bool regular = S_ISREG(file.info.st_mode);
+  pieceChunks source(file.descriptor, regular, regular ? file.info.st_size : 0, buffer);
+  check(name, source.start());
+  // A form-handler source is replaced by the UIL its generator writes,
+  // read back through the descriptor that wrote it.
+  scratchFile generated;
+  std::vector<generatedOrigin> origins;
+  bool replaced = false;
+  if (source.whole() ? isFormHandlerText(source.chunk().data(), source.chunk().size())
+                     : mentionsFormHandler(name, source)) {
+    replaced = generateFormHandlerSource(name, path, sources_, generated,
+                                         lineMap_ != nullptr ? &origins : nullptr);
+    if (replaced && lineMap_ != nullptr) {
+      cursor.origins = &origins;
+    }
   }
 
   printf("\nprocessing file : %s\n", name.c_str());
-  copyPieces(std::string_view(buffer.data(), size));
-  removeGenerated.removeNow();
-  if (style_ == includeStyle::uil) {
-    output_.write("!UIL_F_END\n");
+  cursor_ = &cursor;
+  if (replaced) {
+    struct stat info;
+    if (fstat(generated.descriptor(), &info) != 0 ||
+        lseek(generated.descriptor(), 0, SEEK_SET) != 0) {
+      failMerge("\nERROR : Unable to read file %s\n\n", generated.name().c_str());
+    }
+    sources_.opened(sourceRole::generated, generated.name(), generated.name(), info);
+    pieceChunks copy(generated.descriptor(), true, info.st_size, buffer);
+    check(generated.name(), copy.start());
+    copyChunks(generated.name(), copy, false);
+    removeGeneratedSource(generated);
+  } else {
+    copyChunks(name, source, !source.whole());
   }
+  // The end marker stands for the statement that included the file; the
+  // top-level file's for its own last line.
+  if (including == nullptr) {
+    cursor.includedFromLine = cursor.origins != nullptr ? 1 : cursor.lastLine();
+    topCursor_ = cursor;
+  }
+  cursor_ = including;
+  if (style_ == includeStyle::uil) {
+    emitFor("!UIL_F_END\n", cursor.includedFromPath, cursor.includedFromLine);
+  }
+}
 
-  --depth_;
-  buffers_[depth_] = std::move(buffer);
+void mergeRun::writeClosingLine() {
+  emitFor("end module;\n", topCursor_.includedFromPath, topCursor_.includedFromLine);
+}
+
+long mergeRun::sourceCursor::lineOf(const char* at) {
+  if (at > countedTo) {
+    line += std::count(countedTo, at, '\n');
+    endsInLineEnd = at[-1] == '\n';
+    countedTo = at;
+  }
+  return line;
+}
+
+void mergeRun::emit(std::string_view bytes, const char* at) {
+  output_.write(bytes);
+  if (lineMap_ != nullptr && !bytes.empty()) {
+    long line = cursor_->lineOf(at);
+    if (cursor_->origins != nullptr) {
+      lineMap_->fromGenerated(*cursor_->origins, line, bytes);
+    } else {
+      lineMap_->fromSource(cursor_->path, line, bytes);
+    }
+  }
+}
+
+void mergeRun::emitFor(std::string_view bytes, int path, long line) {
+  output_.write(bytes);
+  if (lineMap_ != nullptr) {
+    lineMap_->forLine(path, line, bytes);
+  }
+}
+
+void mergeRun::copyChunks(const std::string& name, pieceChunks& chunks, bool rewind) {
+  if (rewind) {
+    check(name, chunks.rewind());
+  }
+  for (bool more = true; more;) {
+    std::string_view chunk = chunks.chunk();
+    if (lineMap_ != nullptr) {
+      cursor_->countedTo = chunk.data();
+    }
+    copyPieces(chunk);
+    if (lineMap_ != nullptr) {
+      cursor_->lineOf(chunk.data() + chunk.size());
+    }
+    check(name, chunks.next(more));
+  }
 }
 
 namespace {
@@ -185,16 +262,17 @@ void mergeRun::copyPieces(std::string_view text) {
     const bool plain =
         !keywordPossible && (style_ != includeStyle::uil || !quotes.pairIn(p, p + length));
     if (!plain) {
-      output_.write(std::string_view(unchanged, static_cast<std::size_t>(p - unchanged)));
+      emit(std::string_view(unchanged, static_cast<std::size_t>(p - unchanged)), unchanged);
       handlePiece(std::string_view(p, length), keywordPossible);
       unchanged = p + length;
     }
     p += length;
   }
-  output_.write(std::string_view(unchanged, static_cast<std::size_t>(end - unchanged)));
+  emit(std::string_view(unchanged, static_cast<std::size_t>(end - unchanged)), unchanged);
 }
 
 void mergeRun::handlePiece(std::string_view piece, bool keywordPossible) {
+  const char* const start = piece.data();
   if (style_ == includeStyle::uil) {
     if (keywordPossible && handleUilInclude(piece)) {
       return;
@@ -209,26 +287,34 @@ void mergeRun::handlePiece(std::string_view piece, bool keywordPossible) {
       std::memcpy(widened + at + 1, piece.data() + at, piece.size() - at);
       piece = std::string_view(widened, piece.size() + 1);
       if (mayHoldKeyword(piece)) {
-        copyPiece(piece);
+        copyPiece(piece, start);
       } else {
-        output_.write(piece);
+        emit(piece, start);
       }
       return;
     }
   } else if (keywordPossible) {
     if (std::optional<std::string> name = kbvIncludeName(piece)) {
+      followInclude(start);
       mergeFile(*name);
       return;
     }
   }
   if (keywordPossible) {
-    copyPiece(piece);
+    copyPiece(piece, start);
   } else {
-    output_.write(piece);
+    emit(piece, start);
   }
 }
 
-void mergeRun::copyPiece(std::string_view piece) {
+void mergeRun::followInclude(const char* statement) {
+  if (lineMap_ != nullptr) {
+    includingPath_ = cursor_->path;
+    includingLine_ = cursor_->lineOf(statement);
+  }
+}
+
+void mergeRun::copyPiece(std::string_view piece, const char* at) {
   if (isCaseInsensitiveLine(piece)) {
     if (namesLineWritten_) {
       return;
@@ -244,7 +330,7 @@ void mergeRun::copyPiece(std::string_view piece) {
     }
     moduleLineWritten_ = true;
   }
-  output_.write(piece);
+  emit(piece, at);
 }
 
 bool mergeRun::handleUilInclude(std::string_view piece) {
@@ -257,9 +343,10 @@ bool mergeRun::handleUilInclude(std::string_view piece) {
     return true;
   }
   names_.add(*name);
-  output_.write("!UIL_F_BEG '");
-  output_.write(*name);
-  output_.write("'\n");
+  followInclude(piece.data());
+  emitFor("!UIL_F_BEG '", includingPath_, includingLine_);
+  emitFor(*name, includingPath_, includingLine_);
+  emitFor("'\n", includingPath_, includingLine_);
   mergeFile(*name);
   return true;
 }

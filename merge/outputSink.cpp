@@ -1,12 +1,60 @@
-// The merged output file, written in large blocks.
+// The merged output file, written in large blocks and put in place whole.
 #include "merge/outputSink.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include "merge/mergeFailure.h"
 
 namespace {
 
-// Big enough that a merge writes in a few large system calls.
+// Big enough that a merge writes in a few large system calls; a block at
+// least half this size goes out without being copied first.
 constexpr std::size_t kBlockBytes = 1 << 20;
+// Links followed from the output name before giving up, as the system does.
+constexpr int kMaxLinks = 40;
+
+std::string folderOf(const std::string& path) {
+  std::string::size_type slash = path.rfind('/');
+  if (slash == std::string::npos) {
+    return ".";
+  }
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string leafOf(const std::string& path) {
+  std::string::size_type slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The file a link at path points to, through any chain of links; the
+// path itself when it is no link. Empty after too many links.
+std::string followLinks(const std::string& path) {
+  std::string at = path;
+  for (int hops = 0; hops <= kMaxLinks; ++hops) {
+    struct stat info;
+    if (lstat(at.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+      return at;
+    }
+    std::vector<char> target(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) + 2);
+    ssize_t length = readlink(at.c_str(), target.data(), target.size());
+    if (length < 0 || static_cast<std::size_t>(length) >= target.size()) {
+      return std::string();
+    }
+    std::string next(target.data(), static_cast<std::size_t>(length));
+    at = next[0] == '/' ? next : folderOf(at) + "/" + next;
+  }
+  return std::string();
+}
+
+mode_t modeForNewFile() {
+  mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
 
 }  // namespace
 
@@ -14,48 +62,107 @@ outputSink::~outputSink() { abandon(); }
 
 bool outputSink::open(const std::string& name) {
   name_ = name;
-  file_ = name.empty() ? nullptr : fopen(name.c_str(), "w");
-  if (file_ != nullptr) {
-    setvbuf(file_, nullptr, _IONBF, 0);
-    buffer_.resize(kBlockBytes);
-    used_ = 0;
+  if (name.empty() || name.back() == '/') {
+    return false;
   }
-  return file_ != nullptr;
+  destination_ = followLinks(name);
+  if (destination_.empty()) {
+    return false;
+  }
+  struct stat info;
+  bool existing = stat(destination_.c_str(), &info) == 0;
+  if (existing && !S_ISREG(info.st_mode)) {
+    // A device, a pipe or a terminal is written as it stands; a directory
+    // does not open.
+    direct_ = true;
+    descriptor_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  } else {
+    if (!scratch_.create(folderOf(destination_), "." + leafOf(destination_) + ".fendro")) {
+      return false;
+    }
+    descriptor_ = scratch_.descriptor();
+    if (existing) {
+      hasTarget_ = true;
+      targetDevice_ = info.st_dev;
+      targetInode_ = info.st_ino;
+      // The new file keeps the old one's owner where the system allows it.
+      (void)fchown(descriptor_, info.st_uid, info.st_gid);
+    }
+    fchmod(descriptor_, existing ? (info.st_mode & 07777) : modeForNewFile());
+  }
+  if (descriptor_ < 0) {
+    return false;
+  }
+  buffer_.resize(kBlockBytes);
+  used_ = 0;
+  return true;
+}
+
+bool outputSink::writeAll(const char* bytes, std::size_t size) {
+  while (size > 0) {
+    ssize_t written = ::write(descriptor_, bytes, size);
+    if (written < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      return false;
+    }
+    bytes += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  return true;
 }
 
 bool outputSink::flush() {
-  if (used_ == 0) {
-    return true;
-  }
-  std::size_t written = fwrite(buffer_.data(), 1, used_, file_);
-  bool complete = written == used_;
+  bool complete = writeAll(buffer_.data(), used_);
   used_ = 0;
   return complete;
 }
 
-void outputSink::makeRoom(std::size_t bytes) {
-  if (!flush()) {
-    failMerge("\nERROR : Unable to write output file %s\n\n", name_.c_str());
+void outputSink::makeRoom(std::string_view bytes) {
+  bool complete = flush();
+  if (complete && bytes.size() >= buffer_.size() / 2) {
+    complete = writeAll(bytes.data(), bytes.size());
+  } else if (complete) {
+    std::memcpy(buffer_.data(), bytes.data(), bytes.size());
+    used_ = bytes.size();
   }
-  if (buffer_.size() < bytes) {
-    buffer_.resize(bytes);
+  if (!complete) {
+    failed_ = true;
+    failMerge("\nERROR : Unable to write output file %s\n\n", name_.c_str());
   }
 }
 
 void outputSink::close() {
   bool complete = flush();
-  complete = fclose(file_) == 0 && complete;
-  file_ = nullptr;
+  if (direct_) {
+    complete = ::close(descriptor_) == 0 && complete;
+  } else {
+    complete = scratch_.closeDescriptor() && complete;
+    complete = complete && scratch_.renameTo(destination_);
+  }
+  descriptor_ = -1;
   if (!complete) {
+    failed_ = true;
+    abandon();
     failMerge("\nERROR : Unable to write output file %s\n\n", name_.c_str());
   }
 }
 
 void outputSink::abandon() {
-  if (file_ == nullptr) {
+  if (descriptor_ < 0 && !scratch_.exists()) {
     return;
   }
-  flush();
-  fclose(file_);
-  file_ = nullptr;
+  if (direct_) {
+    // Nothing to put back on a device or pipe: what went out stays out.
+    if (!failed_) {
+      flush();
+    }
+    ::close(descriptor_);
+  } else {
+    scratch_.closeDescriptor();
+    scratch_.remove();
+  }
+  descriptor_ = -1;
+  used_ = 0;
 }

@@ -1,6 +1,6 @@
 // The launcher under faults and hostile input: every failure is one clear
 // message on standard error and status 255, never a crash or the success
-// report; what was merged before stays in the output.
+// report, and no output where there was none.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,7 +36,7 @@ TEST_F(faultsTest, includeNameThatIsADirectoryIsNotFound) {
   tree_.write("main.uil", "value a : 1;\ninclude file 'sub';\n");
   processResult r = merge({"main.uil", "out.uil"});
   expectFailure(r, "\nERROR : file sub not found\n\n");
-  EXPECT_EQ("value a : 1;\n!UIL_F_BEG 'sub'\n", tree_.read("out.uil"));
+  EXPECT_FALSE(tree_.exists("out.uil"));
 }
 
 TEST_F(faultsTest, includeThatCannotBeRead) {
@@ -89,8 +89,17 @@ TEST_F(faultsTest, namesWithDotsSlashesColonsAndHighBytes) {
   // third character on is a separator
   EXPECT_EQ(255, r.status);
   EXPECT_EQ("\nERROR : file ..:lib:a.uil not found\n\n", r.err);
+  EXPECT_FALSE(tree_.exists("top/out.uil"));
+  // Without that one, the others merge, each under the name as written.
+  tree_.write("top/main.uil",
+              "include file '../lib/a.uil';\n"
+              "include file '" + tree_.at("lib/a.uil") + "';\n"
+              "include file '../lib/\xc3\xa9t\xc3\xa9.uil';\n");
+  r = runProcess({FENDRO_LAUNCHER, "main.uil", "out.uil"}, options);
+  EXPECT_EQ(0, r.status) << r.err;
   EXPECT_EQ("!UIL_F_BEG '../lib/a.uil'\nvalue a : 1;\n!UIL_F_END\n!UIL_F_BEG '" +
-                tree_.at("lib/a.uil") + "'\nvalue a : 1;\n!UIL_F_END\n!UIL_F_BEG '..:lib:a.uil'\n",
+                tree_.at("lib/a.uil") + "'\nvalue a : 1;\n!UIL_F_END\n!UIL_F_BEG "
+                "'../lib/\xc3\xa9t\xc3\xa9.uil'\nvalue e : 1;\n!UIL_F_END\n!UIL_F_END\nend module;\n",
             tree_.read("top/out.uil"));
 }
 
@@ -110,8 +119,8 @@ TEST_F(faultsTest, outputThatIsADirectory) {
 }
 
 // Memory refused inside the generator, at several points of its run: one
-// clear message, status 255, no temporary file, and the output merged before
-// the form-handler source kept as written.
+// clear message, status 255, no temporary file, and the earlier output
+// as it was.
 TEST_F(faultsTest, memoryRefusedInsideTheGenerator) {
   tree_.write("top.uil", "module top\ninclude file 'plain.uil';\ninclude file 'forms.uil';\n");
   tree_.write("plain.uil", "value plain : 1;\n");
@@ -125,6 +134,7 @@ TEST_F(faultsTest, memoryRefusedInsideTheGenerator) {
   tree_.write("forms.uil", forms);
   tree_.write("h.uil", "object t : QarnForm\n{\n    arguments\n    {\n    }\n    controls\n    {\n"
                        "    }\n};\n");
+  tree_.write("out.uil", "earlier\n");
   for (int budget : {1, 200, 1000, 2000, 3000}) {
     SCOPED_TRACE(budget);
     processOptions options;
@@ -132,10 +142,10 @@ TEST_F(faultsTest, memoryRefusedInsideTheGenerator) {
     processResult r =
         runProcess({FENDRO_LIMITED_HOST, std::to_string(budget), "top.uil", "out.uil"}, options);
     expectFailure(r, "\nERROR : Unable to Allocate Memory in UIL Preprocessing of forms.uil\n");
-    EXPECT_EQ("module top\n!UIL_F_BEG 'plain.uil'\nvalue plain : 1;\n!UIL_F_END\n!UIL_F_BEG 'forms.uil'\n",
-              tree_.read("out.uil"));
+    EXPECT_EQ("earlier\n", tree_.read("out.uil"));
     for (const auto& entry : std::filesystem::directory_iterator(tree_.path())) {
       EXPECT_NE(0u, entry.path().filename().string().rfind("fendrotmp", 0)) << entry.path();
+      EXPECT_EQ(std::string::npos, entry.path().filename().string().find(".fendro")) << entry.path();
     }
   }
   // With room enough the same tree merges.

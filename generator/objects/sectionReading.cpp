@@ -48,7 +48,7 @@ void readKeyedArguments(std::istream& in, std::initializer_list<keyedField> keys
       }
     }
     if (match != nullptr) {
-      *match->field = lineOrNextLineValue(in, line);
+      *match->field = match->read(in, line);
     } else if (otherPrefix == nullptr || containsText(line, otherPrefix)) {
       others.push_back(strippedCopy(line));
     }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "generator/errors/uilException.h"
+#include "generator/objects/objectClassNames.h"
 #include "generator/objects/uilAtom.h"
 #include "generator/objects/uilForm.h"
 #include "generator/objects/uilGroup.h"
@@ -26,13 +27,12 @@ namespace {
 // can be looked at, else the path text itself.
 struct fileIdentity {
   bool known = false;
-  dev_t device = 0;
-  ino_t inode = 0;
+  struct stat status {};
   std::string path;
 
   bool operator==(const fileIdentity& other) const {
     if (known && other.known) {
-      return device == other.device && inode == other.inode;
+      return status.st_dev == other.status.st_dev && status.st_ino == other.status.st_ino;
     }
     return path == other.path;
   }
@@ -41,12 +41,7 @@ struct fileIdentity {
 fileIdentity identityOf(const std::string& path) {
   fileIdentity identity;
   identity.path = path;
-  struct stat status;
-  if (::stat(path.c_str(), &status) == 0) {
-    identity.known = true;
-    identity.device = status.st_dev;
-    identity.inode = status.st_ino;
-  }
+  identity.known = ::stat(path.c_str(), &identity.status) == 0;
   return identity;
 }
 
@@ -56,9 +51,12 @@ fileIdentity identityOf(const std::string& path) {
 using fileChain = std::vector<fileIdentity>;
 
 void readFileTreeAt(const std::string& reference, uilNode* node, const std::string& name,
-                    fileChain& chain) {
+                    fileChain& chain, const sourceObserver& observer) {
   std::string path = resolveSourcePath(reference);
   fileIdentity identity = identityOf(path);
+  if (observer && identity.known) {
+    observer(path, identity.status);
+  }
   for (const fileIdentity& above : chain) {
     if (above == identity) {
       throw uilFileError(path, "Cyclic handler reference:", path);
@@ -99,7 +97,7 @@ void readFileTreeAt(const std::string& reference, uilNode* node, const std::stri
       throw;
     }
     child->setParent(node);
-    readFileTreeAt(childReference, child, (*handler)->getName(), chain);
+    readFileTreeAt(childReference, child, (*handler)->getName(), chain, observer);
     ++handler;
   }
   chain.pop_back();
@@ -110,13 +108,13 @@ void readFileTreeAt(const std::string& reference, uilNode* node, const std::stri
 uilObject* createObject(const std::string& line) {
   std::string name = readObjectName(line);
   std::string className = readObjectClass(line);
-  if (className == "QarnForm") {
+  if (className == kFormClass) {
     return new uilForm(name, className);
   }
-  if (className == "QarnGroup") {
+  if (className == kGroupClass) {
     return new uilGroup(name, className);
   }
-  if (className == "QarnFormHandler") {
+  if (className == kHandlerClass) {
     return new uilHandler(name, className);
   }
   return new uilAtom(name, className);
@@ -149,9 +147,10 @@ std::string resolveSourcePath(const std::string& reference) {
   return path;
 }
 
-void readFileTree(const std::string& reference, uilNode* node, const std::string& name) {
+void readFileTree(const std::string& reference, uilNode* node, const std::string& name,
+                  const sourceObserver& observer) {
   fileChain chain;
-  readFileTreeAt(reference, node, name, chain);
+  readFileTreeAt(reference, node, name, chain, observer);
 }
 
 void deleteSubtree(uilNode* node) {

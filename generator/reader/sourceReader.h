@@ -3,7 +3,10 @@
 #ifndef FENDRO_GENERATOR_READER_SOURCEREADER_H_
 #define FENDRO_GENERATOR_READER_SOURCEREADER_H_
 
+#include <sys/stat.h>
+
 #include <cstddef>
+#include <functional>
 #include <string>
 
 #include "generator/objects/uilObject.h"
@@ -35,7 +38,12 @@ std::string resolveSourcePath(const std::string& reference);
 /// file: ", and for a handler file reached again through its own handlers or
 /// nested too deeply); token errors pass through. Nodes made before an error
 /// stay in the tree; the file being read is not attached.
-void readFileTree(const std::string& reference, uilNode* node, const std::string& name);
+/// Told of each source file as the tree is read from it: its path and what
+/// the system says of it. It may end the run by throwing.
+using sourceObserver = std::function<void(const std::string& path, const struct stat& info)>;
+
+void readFileTree(const std::string& reference, uilNode* node, const std::string& name,
+                  const sourceObserver& observer = nullptr);
 
 /// Deletes every node below node, bottom up, and sets node's parent to none.
 /// The node itself stays.

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "generator/errors/uilException.h"
+#include "generator/objects/objectClassNames.h"
 #include "generator/objects/uilHandler.h"
 #include "generator/reader/lineScanner.h"
 #include "generator/reader/sourceLine.h"
@@ -42,7 +43,7 @@ void uilFile::readSource(std::istream& in) {
       object->readArguments(in);
       object->readControls(in);
       uilHandler* handler = dynamic_cast<uilHandler*>(object.get());
-      if (handler != nullptr && object->getClassName() == "QarnFormHandler") {
+      if (handler != nullptr && object->getClassName() == kHandlerClass) {
         handlerReferences_.push_back(handler->getReference());
         handlers_.push_back(handler);
       } else {

@@ -1,14 +1,17 @@
 // Long name shortening in the top-level file.
 //
-// The step is described as loops that restart from the first entry after
-// every renaming. Since every new name has exactly 30 characters, no
-// renaming ever makes a long name, and the names taken among those of 30
-// characters only grow; both facts let the step run in one ordered walk per
-// phase with indexes, giving the same names as the restarting loops.
+// Done plainly, the step renames one long name at a time and starts again
+// from the first entry after each renaming. Since every new name has
+// exactly 30 characters, no renaming ever makes a long name, and the names
+// taken among those of 30 characters only grow; both facts let the step run
+// in one ordered walk per phase with indexes, giving the same names as the
+// restarting loops.
 #include "generator/resolve/longNames.h"
 
 #include <string_view>
 
+#include "generator/errors/uilException.h"
+#include "generator/objects/objectClassNames.h"
 #include "generator/objects/uilAtom.h"
 #include "generator/objects/uilGroup.h"
 #include "generator/resolve/nameSearch.h"
@@ -16,8 +19,6 @@
 namespace {
 
 constexpr std::size_t kHalfName = kMaxNameLength / 2;
-constexpr const char* kFormClass = "QarnForm";
-constexpr const char* kGroupClass = "QarnGroup";
 
 bool isLong(const std::string& name) {
   return name.size() > kMaxNameLength;
@@ -118,7 +119,11 @@ class nameRegistry {
 
   // makeUniqueName, resuming for a candidate at the first trial not yet
   // known to be taken: a trial taken once stays taken for the whole step.
-  std::string uniqueName(const std::string& candidate) {
+  // When every trial is taken there is no name left to give: the entry
+  // would be dropped (a value) or share its name (an object), so the run
+  // stops with the name that cannot be shortened.
+  std::string uniqueName(const std::string& candidate, const char* kind,
+                         const std::string& oldName) {
     long n = 0;
     auto known = nextTrial_.find(candidate);
     if (known == nextTrial_.end()) {
@@ -136,8 +141,7 @@ class nameRegistry {
       }
     }
     if (n > kMaxUniqueTrial) {
-      n = kMaxUniqueTrial;
-      trial = trialName(candidate, n);
+      throw uilObjectError(candidate, "No unique short name left for", kind + oldName);
     }
     nextTrial_[candidate] = n;
     return trial;
@@ -167,7 +171,7 @@ void shortenValueNames(velmoTextMap& values, uilObjectList& objects, nameRegistr
     std::string text = std::move(entry->second);
     registry.valueErased(entry->first);
     entry = values.erase(entry);
-    made.emplace_back(registry.uniqueName(shortenName(oldName)), std::move(text));
+    made.emplace_back(registry.uniqueName(shortenName(oldName), "value ", oldName), std::move(text));
     registry.valueInserted(made.back().first);
     renames.add(oldName, made.back().first);
   }
@@ -224,7 +228,7 @@ void shortenObjectNames(uilObjectList& objects, nameRegistry& registry) {
     }
     auto known = newNames.find(oldName);
     if (known == newNames.end()) {
-      known = newNames.emplace(oldName, registry.uniqueName(shortenName(oldName))).first;
+      known = newNames.emplace(oldName, registry.uniqueName(shortenName(oldName), "object ", oldName)).first;
     }
     object->setName(known->second);
     registry.renameObject(oldName, known->second);

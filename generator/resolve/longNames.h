@@ -17,7 +17,9 @@ constexpr std::size_t kMaxNameLength = 30;
 constexpr long kMaxUniqueTrial = 100000;
 
 /// Shortens the long value names, then the long object names, of the file,
-/// and renames their references. Writes nothing and never fails.
+/// and renames their references. Writes nothing. Throws uilObjectError ("No
+/// unique short name left for") when all trial names of a long name are
+/// taken, naming the value or object.
 void shortenLongNames(uilFile& file);
 
 /// The first 15 characters of the name followed by its last 15.

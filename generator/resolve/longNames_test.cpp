@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "generator/errors/uilException.h"
 #include "generator/objects/uilAtom.h"
 #include "generator/objects/uilForm.h"
 #include "generator/objects/uilGroup.h"
@@ -100,6 +101,45 @@ TEST(shortenLongNames, sharedEndsAreNumberedInNameOrder) {
   shortenLongNames(file);
   EXPECT_EQ((velmoTextMap{{k15a + k15b, "first"}, {k15a + "fifteen_chars_0", "second"}}),
             file.getValues());
+}
+
+// Every long name below shares its first and last fifteen characters, so
+// all of them compete for the shortened name and its 100001 numbered trials:
+// one name more than there are, and the step stops, naming the one left.
+TEST(shortenLongNames, runningOutOfShortNamesStopsTheRun) {
+  const long available = kMaxUniqueTrial + 2;  // the plain name and each trial
+  auto longName = [](long i) {
+    std::string number = std::to_string(i);
+    return k15a + "_" + std::string(7 - number.size(), '0') + number + "_" + k15b;
+  };
+  struct row {
+    bool objects;
+    long count;
+  };
+  for (const row& r : {row{false, available}, row{false, available + 1}, row{true, available + 1}}) {
+    SCOPED_TRACE(std::to_string(r.count) + (r.objects ? " objects" : " values"));
+    uilFile file;
+    for (long i = 0; i < r.count; ++i) {
+      if (r.objects) {
+        file.getObjects().push_back(new uilAtom(longName(i), "QarnLabel"));
+      } else {
+        file.getValues().emplace(longName(i), std::to_string(i));
+      }
+    }
+    if (r.count == available) {
+      shortenLongNames(file);
+      EXPECT_EQ(static_cast<std::size_t>(available), file.getValues().size());
+      continue;
+    }
+    try {
+      shortenLongNames(file);
+      ADD_FAILURE() << "no error";
+    } catch (const uilObjectError& error) {
+      EXPECT_EQ("No unique short name left for", error.getMessage());
+      EXPECT_EQ((r.objects ? "object " : "value ") + longName(r.count - 1), error.getSource());
+      EXPECT_EQ(k15a + k15b, error.getDetail());
+    }
+  }
 }
 
 // ---- The indexed step against the restarting loops -------------------------------

@@ -11,6 +11,7 @@
 
 #include "generator/errors/uilException.h"
 #include "generator/objects/identifierNumbers.h"
+#include "generator/objects/objectClassNames.h"
 #include "generator/objects/uilAtom.h"
 #include "generator/objects/uilForm.h"
 #include "generator/objects/uilGroup.h"
@@ -20,9 +21,6 @@
 #include "generator/resolve/nameSearch.h"
 
 namespace {
-
-constexpr const char* kFormClass = "QarnForm";
-constexpr const char* kGroupClass = "QarnGroup";
 
 // The first handler of each name, as a list walk from the front would find it.
 using handlerIndex = velmoHashMap<std::string, const uilHandler*>;
@@ -240,13 +238,16 @@ void pruneObjects(const std::string& title, const velmoStringList& controls, uil
   // object bears, and the controls of the groups so named. An object stays
   // when its name is in it, which comes down to: its name is the title, is
   // in the controls, or is in the controls of a group the controls name.
-  // The controls are read before any object goes: they may belong to an
-  // object of this very list.
+  // An object that bears the title is kept as the title and nothing more:
+  // a group of that name brings in no controls, even when the controls
+  // name it too. The controls are read before any object goes: they may
+  // belong to an object of this very list.
   const velmoHashSet<std::string_view> named = nameSet(controls);
   // Views of the controls of groups that stay, so they outlive the walk.
   velmoHashSet<std::string_view> reachedThroughGroups;
   for (uilObject* object : objects) {
-    if (object->getClassName() != kGroupClass || named.count(object->getName()) == 0) {
+    if (object->getClassName() != kGroupClass || object->getName() == title ||
+        named.count(object->getName()) == 0) {
       continue;
     }
     if (const velmoStringList* groupControls = object->getControls()) {
@@ -334,7 +335,7 @@ uilObjectList::iterator replaceFormByGroup(uilObjectList& /*copies*/,
                                            uilObjectList::iterator position,
                                            const uilHandler& handler) {
   uilObject* form = *position;
-  auto group = new uilGroup(handler.getName(), kGroupClass);
+  auto group = new uilGroup(handler.getName(), std::string(kGroupClass));
   // The lists share one kind of allocator, so the nodes move as they are.
   group->getControls()->splice(group->getControls()->end(), *form->getControls());
   *position = group;

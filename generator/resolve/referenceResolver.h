@@ -31,8 +31,9 @@ void pruneHandlerFile(const uilHandler& handler, uilFile& file);
 uilObject* findTitleObject(const std::string& title, const uilObjectList& objects);
 
 /// Deletes the objects that are neither the title nor named by the controls
-/// (nor, one level deep, by the controls of a group the controls name). A
-/// deleted atom with a symbolic identifier takes that value with it.
+/// (nor, one level deep, by the controls of a group the controls name; a
+/// group that bears the title brings in none). A deleted atom with a
+/// symbolic identifier takes that value with it.
 void pruneObjects(const std::string& title, const velmoStringList& controls, uilObjectList& objects,
                   velmoTextMap& values);
 

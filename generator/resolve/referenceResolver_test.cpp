@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <sstream>
 #include <string>
@@ -124,6 +125,142 @@ TEST(pruneHandlerFile, aTitleWithoutControlsIsNotFound) {
       EXPECT_EQ(c.title, error.getDetail());
     }
     EXPECT_EQ(2u, file.getObjects().size());
+  }
+}
+
+// ---- The indexed pruning against the object-by-object rule ----------------------
+
+// pruneObjects as the rule reads: a keep list filled object by object, each
+// object first tested against the title and only otherwise against the
+// controls, every search a walk from the front.
+void pruneByKeepList(const std::string& title, const velmoStringList& controls,
+                     uilObjectList& objects, velmoTextMap& values) {
+  auto holds = [](const auto& list, const std::string& name) {
+    return std::find(list.begin(), list.end(), name) != list.end();
+  };
+  std::vector<std::string> keep;
+  for (uilObject* object : objects) {
+    const std::string name = object->getName();
+    if (name == title) {
+      keep.push_back(name);
+    } else if (holds(controls, name)) {
+      keep.push_back(name);
+      if (object->getClassName() == "QarnGroup") {
+        keep.insert(keep.end(), object->getControls()->begin(), object->getControls()->end());
+      }
+    }
+  }
+  for (auto position = objects.begin(); position != objects.end();) {
+    uilObject* object = *position;
+    if (holds(keep, object->getName())) {
+      ++position;
+      continue;
+    }
+    const std::string className = object->getClassName();
+    if (className != "QarnForm" && className != "QarnGroup") {
+      const std::string id = dynamic_cast<const uilAtom*>(object)->getId();
+      if (id.empty() || !isAllDigits(id)) {
+        values.erase(id);
+      }
+    }
+    delete object;
+    position = objects.erase(position);
+  }
+}
+
+// Small files over few names, so that objects often share the title's name
+// (forms and groups, on either side of the object whose controls are
+// followed), the controls name the title, and groups name one another.
+class crowdedFile {
+ public:
+  static constexpr const char* kTitle = "t";
+
+  explicit crowdedFile(unsigned seed) : random_(seed) {}
+
+  // Fills the lists and returns the form or group named like the title whose
+  // controls the pruning follows.
+  uilObject& fill(uilObjectList& objects, velmoTextMap& values) {
+    static const char* const kNames[] = {kTitle, kTitle, "g1", "g2", "a1", "a2", "f1"};
+    static const char* const kAtomClasses[] = {"QarnLabel", "QarnButton", "QarnGroupX"};
+    static const char* const kIds[] = {"", "k1", "k2", "12", "007"};
+    for (const char* id : kIds) {
+      if (pick(2) == 0) {
+        values.emplace(id, "v");
+      }
+    }
+    const int count = 1 + pick(9);
+    const int titleAt = pick(count);
+    uilObject* titleObject = nullptr;
+    for (int i = 0; i < count; ++i) {
+      const std::string name = i == titleAt ? kTitle : kNames[pick(std::size(kNames))];
+      uilObject* object;
+      switch (i == titleAt ? pick(2) : pick(3)) {
+        case 0:
+          object = new uilForm(name, "QarnForm");
+          break;
+        case 1:
+          object = new uilGroup(name, "QarnGroup");
+          break;
+        default: {
+          auto atom = new uilAtom(name, kAtomClasses[pick(std::size(kAtomClasses))]);
+          atom->setId(kIds[pick(std::size(kIds))]);
+          object = atom;
+        }
+      }
+      if (velmoStringList* controls = object->getControls()) {
+        for (int c = pick(4); c > 0; --c) {
+          controls->push_back(kNames[pick(std::size(kNames))]);
+        }
+      }
+      objects.push_back(object);
+      if (i == titleAt) {
+        titleObject = object;
+      }
+    }
+    return *titleObject;
+  }
+
+ private:
+  int pick(std::size_t n) {
+    return std::uniform_int_distribution<int>(0, static_cast<int>(n) - 1)(random_);
+  }
+
+  std::mt19937 random_;
+};
+
+std::vector<std::string> describe(const uilObjectList& objects, const velmoTextMap& values) {
+  std::vector<std::string> lines;
+  for (uilObject* object : objects) {
+    std::string line = object->getName() + ":" + object->getClassName();
+    if (velmoStringList* controls = object->getControls()) {
+      for (const std::string& control : *controls) {
+        line += " " + control;
+      }
+    }
+    lines.push_back(line);
+  }
+  for (const auto& [name, text] : values) {
+    lines.push_back("value " + name);
+  }
+  return lines;
+}
+
+TEST(pruneObjects, keepsWhatTheObjectByObjectRuleKeeps) {
+  for (unsigned seed = 1; seed <= 20000; ++seed) {
+    uilObjectList fast;
+    velmoTextMap fastValues;
+    uilObject& fastTitle = crowdedFile(seed).fill(fast, fastValues);
+    uilObjectList slow;
+    velmoTextMap slowValues;
+    uilObject& slowTitle = crowdedFile(seed).fill(slow, slowValues);
+    const std::vector<std::string> before = describe(fast, fastValues);
+
+    pruneObjects(crowdedFile::kTitle, *fastTitle.getControls(), fast, fastValues);
+    pruneByKeepList(crowdedFile::kTitle, *slowTitle.getControls(), slow, slowValues);
+    SCOPED_TRACE(testing::PrintToString(before));
+    ASSERT_EQ(describe(slow, slowValues), describe(fast, fastValues));
+    deleteObjects(fast);
+    deleteObjects(slow);
   }
 }
 

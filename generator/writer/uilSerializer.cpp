@@ -5,6 +5,8 @@
 #include <fstream>
 #include <string>
 
+#include "generator/objects/objectClassNames.h"
+
 namespace {
 
 constexpr const char* kIndent8 = "        ";
@@ -65,6 +67,12 @@ bool uilSerializer::serialize(const velmoStringList& outputNames, uilFile& file)
   if (!out.is_open()) {
     return false;
   }
+  serializeTo(out, file);
+  out.close();
+  return !out.fail();
+}
+
+void uilSerializer::serializeTo(std::ostream& out, uilFile& file) {
   writeValues(out, file.getValues());
   for (const std::string& line : file.getStringTableLines()) {
     writeLine(out, line);
@@ -73,8 +81,6 @@ bool uilSerializer::serialize(const velmoStringList& outputNames, uilFile& file)
   for (const std::string& line : file.getIncludeLines()) {
     writeLine(out, line);
   }
-  out.close();
-  return !out.fail();
 }
 
 void uilSerializer::writeValues(std::ostream& out, const velmoTextMap& values) {
@@ -88,14 +94,14 @@ void uilSerializer::writeObjects(std::ostream& out, uilObjectList& objects) {
   writeLine(out, "!");
   for (uilObject* object : objects) {
     std::string className = object->getClassName();
-    if (className == "QarnFormHandler") {
+    if (className == kHandlerClass) {
       continue;
     }
-    if (className == "QarnForm") {
+    if (className == kFormClass) {
       if (auto form = dynamic_cast<uilForm*>(object)) {
         writeForm(out, *form);
       }
-    } else if (className == "QarnGroup") {
+    } else if (className == kGroupClass) {
       if (auto group = dynamic_cast<uilGroup*>(object)) {
         writeGroup(out, *group);
       }

@@ -23,6 +23,8 @@ class Serializer {
 class uilSerializer : public Serializer {
  public:
   bool serialize(const velmoStringList& outputNames, uilFile& file) override;
+  /// Writes the file to a stream the caller opened.
+  void serializeTo(std::ostream& out, uilFile& file);
 
   /// One "value" line per entry, in descending name order.
   void writeValues(std::ostream& out, const velmoTextMap& values);

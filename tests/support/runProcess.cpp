@@ -33,8 +33,15 @@ processResult runProcess(const std::vector<std::string>& argv, const processOpti
   if (child == 0) {
     dup2(in[0], 0);
     dup2(out[1], 1);
-    dup2(err[1], 2);
+    dup2(options.errorIntoOutput ? out[1] : err[1], 2);
     for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) {
+      close(fd);
+    }
+    for (const auto& [resource, value] : options.limits) {
+      rlimit limit{value, value};
+      setrlimit(resource, &limit);
+    }
+    for (int fd : options.closedDescriptors) {
       close(fd);
     }
     if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) {
@@ -80,14 +87,18 @@ processResult runProcess(const std::vector<std::string>& argv, const processOpti
   }
   const time_t deadline = time(nullptr) + options.timeoutSeconds;
   bool killed = false;
+  bool acting = static_cast<bool>(options.whileRunning);
   while (outFd >= 0 || errFd >= 0) {
     pollfd fds[3];
     int n = 0;
     if (inFd >= 0) fds[n++] = {inFd, POLLOUT, 0};
     if (outFd >= 0) fds[n++] = {outFd, POLLIN, 0};
     if (errFd >= 0) fds[n++] = {errFd, POLLIN, 0};
-    if (poll(fds, n, 1000) < 0) {
+    if (poll(fds, n, acting ? 10 : 1000) < 0) {
       break;
+    }
+    if (acting && options.whileRunning(child)) {
+      acting = false;
     }
     if (time(nullptr) > deadline && !killed) {
       kill(child, SIGKILL);

@@ -2,7 +2,12 @@
 #ifndef FENDRO_TESTS_SUPPORT_RUNPROCESS_H_
 #define FENDRO_TESTS_SUPPORT_RUNPROCESS_H_
 
+#include <sys/resource.h>
+#include <sys/types.h>
+
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct processResult {
@@ -16,6 +21,13 @@ struct processOptions {
   std::string input;                     ///< bytes given on standard input
   std::vector<std::string> environment;  ///< extra VAR=value entries
   int timeoutSeconds = 60;               ///< the child is killed after this
+  std::vector<int> closedDescriptors;    ///< closed in the child before it starts (0, 1, 2)
+  bool errorIntoOutput = false;          ///< standard error joins standard output (2>&1)
+  /// Limits set in the child before it starts (RLIMIT_AS, RLIMIT_FSIZE ...).
+  std::vector<std::pair<int, rlim_t>> limits;
+  /// Called about every 10 ms while the child runs, until it returns true:
+  /// the way to act on a running child (send it a signal).
+  std::function<bool(pid_t)> whileRunning;
 };
 
 /// Runs argv[0] (searched on PATH when it holds no "/") with argv; when

@@ -1,0 +1,63 @@
+// Where each line of the merged output came from: a file and a line of it,
+// so that a message of the UIL compiler about the merged file can be turned
+// back into one about the source. Written when FENDRO_LINEMAP names a file.
+//
+// The text is "fendro-linemap 1" and then one record per line:
+//   OUTLINE SRCLINE STEP PATH
+// A record covers the output lines from OUTLINE up to the next record's
+// OUTLINE (the last one to the end); they come from PATH, starting at line
+// SRCLINE, each output line one source line further when STEP is 1, all of
+// them from SRCLINE when STEP is 0 (marker lines, generated objects). PATH
+// is absolute and the rest of the line, "\" written "\\" and a line end
+// "\n".
+#ifndef FENDRO_MERGE_LINEMAP_H_
+#define FENDRO_MERGE_LINEMAP_H_
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "generator/formHandlerPipeline.h"
+
+class lineMap {
+ public:
+  /// The number standing for a path in the records.
+  int pathNumber(const std::string& absolutePath);
+
+  /// Bytes written as they stand in a source, its first byte on line.
+  void fromSource(int path, long line, std::string_view bytes);
+  /// Bytes that all stand for one line of a source.
+  void forLine(int path, long line, std::string_view bytes);
+  /// Bytes copied from a generated file, its first byte on generatedLine;
+  /// origins in ascending order of their first line.
+  void fromGenerated(const std::vector<generatedOrigin>& origins, long generatedLine,
+                     std::string_view bytes);
+
+  /// The whole map as text.
+  std::string text() const;
+
+  struct record {
+    long outLine;
+    long sourceLine;
+    int step;
+    int path;
+  };
+  const std::vector<record>& records() const { return records_; }
+
+ private:
+  void begin(long outLine, long sourceLine, int step, int path);
+  // The output line on which a line of the bytes starts, if one does: the
+  // current line when the output stands at a line start, else the one
+  // after the bytes' first line end.
+  bool firstLineStart(std::string_view bytes, long& outLine, std::size_t& offset) const;
+  void advance(std::string_view bytes);
+
+  std::vector<record> records_;
+  std::vector<std::string> paths_;
+  std::unordered_map<std::string, int> numbers_;
+  long outLine_ = 1;
+  bool atLineStart_ = true;
+};
+
+#endif  // FENDRO_MERGE_LINEMAP_H_

@@ -1,0 +1,169 @@
+// Files a run makes for itself, and their removal when the run is
+// interrupted.
+#include "merge/scratchFile.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <vector>
+
+// The names the signal handler removes. Entries are linked in and out with
+// the interrupt signals blocked, so the handler never sees one half made;
+// it only reads the list and calls unlink, which is safe in a handler.
+struct registration {
+  registration* next;
+  registration* previous;
+  char* path;
+};
+
+namespace {
+
+registration* volatile liveScratchFiles = nullptr;
+
+constexpr int kInterrupts[] = {SIGINT, SIGTERM, SIGHUP};
+
+// Blocks the interrupt signals for the life of the object.
+class interruptsBlocked {
+ public:
+  interruptsBlocked() {
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    for (int signal : kInterrupts) {
+      sigaddset(&blocked, signal);
+    }
+    sigprocmask(SIG_BLOCK, &blocked, &previous_);
+  }
+  ~interruptsBlocked() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+  interruptsBlocked(const interruptsBlocked&) = delete;
+  interruptsBlocked& operator=(const interruptsBlocked&) = delete;
+
+ private:
+  sigset_t previous_;
+};
+
+extern "C" void removeScratchFilesAndExit(int signal) {
+  for (registration* entry = liveScratchFiles; entry != nullptr; entry = entry->next) {
+    unlink(entry->path);
+  }
+  _exit(128 + signal);
+}
+
+// Links a copy of the path in; null when memory runs out (the caller then
+// removes the file it made).
+registration* enlist(const std::string& path) {
+  registration* entry = static_cast<registration*>(malloc(sizeof(registration)));
+  char* copy = strdup(path.c_str());
+  if (entry == nullptr || copy == nullptr) {
+    free(entry);
+    free(copy);
+    return nullptr;
+  }
+  entry->path = copy;
+  entry->previous = nullptr;
+  entry->next = liveScratchFiles;
+  if (entry->next != nullptr) {
+    entry->next->previous = entry;
+  }
+  liveScratchFiles = entry;
+  return entry;
+}
+
+void delist(registration* entry) {
+  if (entry->previous != nullptr) {
+    entry->previous->next = entry->next;
+  } else {
+    liveScratchFiles = entry->next;
+  }
+  if (entry->next != nullptr) {
+    entry->next->previous = entry->previous;
+  }
+  free(entry->path);
+  free(entry);
+}
+
+}  // namespace
+
+void installInterruptCleanup() {
+  struct sigaction action;
+  memset(&action, 0, sizeof action);
+  action.sa_handler = removeScratchFilesAndExit;
+  sigemptyset(&action.sa_mask);
+  for (int signal : kInterrupts) {
+    sigaddset(&action.sa_mask, signal);
+  }
+  for (int signal : kInterrupts) {
+    sigaction(signal, &action, nullptr);
+  }
+  ::signal(SIGXFSZ, SIG_IGN);
+}
+
+scratchFile::~scratchFile() {
+  if (exists()) {
+    remove();
+  }
+  if (descriptor_ >= 0) {
+    close(descriptor_);
+  }
+}
+
+bool scratchFile::create(const std::string& directory, const std::string& prefix) {
+  std::string pattern = directory + "/" + prefix + "XXXXXX";
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  interruptsBlocked blocked;
+  int descriptor = mkostemp(name.data(), O_CLOEXEC);
+  if (descriptor < 0) {
+    return false;
+  }
+  registration* entry = enlist(name.data());
+  if (entry == nullptr) {
+    unlink(name.data());
+    close(descriptor);
+    return false;
+  }
+  name_.assign(name.data());
+  descriptor_ = descriptor;
+  registration_ = entry;
+  return true;
+}
+
+bool scratchFile::closeDescriptor() {
+  if (descriptor_ < 0) {
+    return true;
+  }
+  int status = close(descriptor_);
+  descriptor_ = -1;
+  return status == 0 || errno == EINTR;
+}
+
+void scratchFile::forget() {
+  interruptsBlocked blocked;
+  if (registration_ != nullptr) {
+    delist(registration_);
+    registration_ = nullptr;
+  }
+  name_.clear();
+}
+
+bool scratchFile::renameTo(const std::string& path) {
+  // An interrupt comes before the rename (the file goes) or after it (the
+  // file is in place), never between the rename and the list.
+  interruptsBlocked blocked;
+  if (std::rename(name_.c_str(), path.c_str()) != 0) {
+    remove();
+    return false;
+  }
+  forget();
+  return true;
+}
+
+bool scratchFile::remove() {
+  bool removed = unlink(name_.c_str()) == 0 || errno == ENOENT;
+  forget();
+  return removed;
+}

@@ -1,0 +1,43 @@
+// Every file a run reads, as it is opened: none of them may be the output
+// (the merge would destroy its own source), and together they are what the
+// output depends on.
+#ifndef FENDRO_MERGE_SOURCERECORD_H_
+#define FENDRO_MERGE_SOURCERECORD_H_
+
+#include <sys/stat.h>
+
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "merge/outputSink.h"
+
+enum class sourceRole { input, include, handler, generated };
+
+class sourceRecord {
+ public:
+  sourceRecord(const outputSink& output, const std::string& outputName)
+      : output_(output), outputName_(outputName) {}
+
+  /// Fails the run when the file opened as name (found at path) is the
+  /// output; otherwise remembers the path, once, in order of first reading.
+  void opened(sourceRole role, const std::string& name, const std::string& path,
+              const struct stat& info);
+
+  /// The paths read, absolute, each once, in order of first reading; the
+  /// generated files are not among them, since they are gone at the end.
+  const std::vector<std::string>& paths() const { return paths_; }
+
+ private:
+  const outputSink& output_;
+  const std::string& outputName_;
+  std::vector<std::string> paths_;
+  std::unordered_set<std::string> seen_;
+};
+
+/// The path made absolute against the current directory, with "." and ".."
+/// components and repeated slashes taken out as text (links are not
+/// followed: the name stays the one the build tool knows).
+std::string absolutePath(const std::string& path);
+
+#endif  // FENDRO_MERGE_SOURCERECORD_H_

@@ -1,0 +1,112 @@
+// What a run tells the build tool around it: the files it read
+// (FENDRO_DEPFILE) and where each merged line came from (FENDRO_LINEMAP),
+// both written whole by a successful run and absent after a failed one.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/runProcess.h"
+#include "tests/support/tempTree.h"
+
+namespace {
+
+class buildOutputsTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    tree_.write("ui/main.uil",
+                "module app\n"
+                "names = case_insensitive\n"
+                "include file 'sub/panel.uil';\n"
+                "include file 'sub:more.uil';\n"
+                "include file 'shared.uih';\n"
+                "include file 'forms.uil';\n"
+                "value title : \"\";\n");
+    tree_.write("ui/sub/panel.uil", "module panel\nvalue panel : 1;\nend module;\nvalue p2 : 2;\n");
+    tree_.write("ui/sub/more.uil", "value more : 1;\n");
+    tree_.write("inc dir/shared.uih", "names = case_insensitive\nvalue shared : 1;\n");
+    tree_.write("ui/forms.uil",
+                "object h1 : QarnFormHandler\n{\narguments\n{\nhandler_title = \"f\";\n"
+                "handler_reference = \"handlers/outer.uil\";\n}\n};\n");
+    tree_.write("ui/handlers/outer.uil",
+                "object f : QarnForm\n{\narguments\n{\n}\ncontrols\n{\nuser_defined a;\n}\n};\n"
+                "object a : QarnLabel\n{\narguments\n{\n}\n};\n");
+  }
+
+  processResult run(std::vector<std::string> args, std::vector<std::string> environment) {
+    args.insert(args.begin(), FENDRO_LAUNCHER);
+    processOptions options;
+    options.directory = tree_.at("ui");
+    options.environment = std::move(environment);
+    return runProcess(args, options);
+  }
+
+  tempTree tree_;
+};
+
+TEST_F(buildOutputsTest, theDependencyFileNamesEveryFileReadAsItWasOpened) {
+  tree_.write("build/.keep", "");
+  processResult r = run({"-I" + tree_.at("inc dir"), "main.uil", "../build/app.uil"},
+          {"FENDRO_DEPFILE=" + tree_.at("build/app.d")});
+  ASSERT_EQ(0, r.status) << r.err;
+  const std::string root = tree_.path();
+  EXPECT_EQ(root + "/build/app.uil: " + root + "/ui/main.uil " + root + "/ui/sub/panel.uil " +
+                root + "/ui/sub/more.uil " + root + "/inc\\ dir/shared.uih " + root +
+                "/ui/forms.uil " + root + "/ui/handlers/outer.uil\n",
+            tree_.read("build/app.d"));
+  EXPECT_EQ(std::string::npos, r.out.find("app.d"));
+
+  // A failed run leaves no dependency file, not even the earlier one.
+  tree_.write("ui/sub/more.uil", "include file 'gone.uil';\n");
+  r = run({"-I" + tree_.at("inc dir"), "main.uil", "../build/app.uil"},
+          {"FENDRO_DEPFILE=" + tree_.at("build/app.d")});
+  EXPECT_EQ(255, r.status);
+  EXPECT_FALSE(tree_.exists("build/app.d"));
+}
+
+TEST_F(buildOutputsTest, theLineMapLeadsEveryMergedLineBackToItsSource) {
+  processResult r = run({"-I" + tree_.at("inc dir"), "main.uil", "app.uil"},
+                        {"FENDRO_LINEMAP=" + tree_.at("ui/app.linemap")});
+  ASSERT_EQ(0, r.status) << r.err;
+  const std::string ui = tree_.at("ui");
+  const std::string inc = tree_.at("inc dir");
+  std::string merged = tree_.read("ui/app.uil");
+  // The generated block, between its markers, stands for the form-handler
+  // source; the dropped module and names lines and the module end leave
+  // gaps in the runs; the widened literal keeps its line.
+  EXPECT_EQ("module app\nnames = case_insensitive\n!UIL_F_BEG 'sub/panel.uil'\nvalue panel : 1;\n"
+            "value p2 : 2;\n!UIL_F_END\n!UIL_F_BEG 'sub:more.uil'\nvalue more : 1;\n!UIL_F_END\n"
+            "!UIL_F_BEG 'shared.uih'\nvalue shared : 1;\n!UIL_F_END\n!UIL_F_BEG 'forms.uil'\n",
+            merged.substr(0, merged.find("!UIL_F_BEG 'forms.uil'\n") + 23));
+  const std::size_t generatedLines = [&] {
+    std::size_t begin = merged.find("!UIL_F_BEG 'forms.uil'\n") + 23;
+    std::size_t end = merged.find("!UIL_F_END\nvalue title");
+    std::size_t count = 0;
+    for (std::size_t i = begin; i < end; ++i) {
+      count += merged[i] == '\n';
+    }
+    return count;
+  }();
+  ASSERT_GT(generatedLines, 5u);
+  const std::string after = std::to_string(14 + generatedLines);
+  EXPECT_EQ("fendro-linemap 1\n"
+            "1 1 1 " + ui + "/main.uil\n"
+            "3 3 0 " + ui + "/main.uil\n"
+            "4 2 1 " + ui + "/sub/panel.uil\n"
+            "5 4 1 " + ui + "/sub/panel.uil\n"
+            "6 3 0 " + ui + "/main.uil\n"
+            "7 4 0 " + ui + "/main.uil\n"
+            "8 1 1 " + ui + "/sub/more.uil\n"
+            "9 4 0 " + ui + "/main.uil\n"
+            "10 5 0 " + ui + "/main.uil\n"
+            "11 2 1 " + inc + "/shared.uih\n"
+            "12 5 0 " + ui + "/main.uil\n"
+            "13 6 0 " + ui + "/main.uil\n"
+            "14 1 0 " + ui + "/forms.uil\n" +
+            after + " 6 0 " + ui + "/main.uil\n" +
+            std::to_string(15 + generatedLines) + " 7 1 " + ui + "/main.uil\n" +
+            std::to_string(16 + generatedLines) + " 7 0 " + ui + "/main.uil\n",
+            tree_.read("ui/app.linemap"));
+}
+
+}  // namespace

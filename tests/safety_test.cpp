@@ -1,0 +1,313 @@
+// The launcher never destroys a file: a file the run reads is never its
+// output, the output name is replaced only by a complete merge, and a run
+// that fails or is interrupted leaves every file as it found it, with no
+// scratch file behind. Each case compares every byte of the folder before
+// and after.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/support/runProcess.h"
+#include "tests/support/tempTree.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Every entry of the folder: a file's bytes, a link's target, a folder.
+using folderState = std::map<std::string, std::string>;
+
+folderState stateOf(const std::string& root) {
+  folderState state;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
+    std::string relative = fs::relative(entry.path(), root).string();
+    if (entry.is_symlink()) {
+      state[relative] = "link to " + fs::read_symlink(entry.path()).string();
+    } else if (entry.is_regular_file()) {
+      state[relative] = readWholeFile(entry.path().string());
+    } else if (entry.is_directory()) {
+      state[relative] = "folder";
+    } else {
+      state[relative] = "special file";
+    }
+  }
+  return state;
+}
+
+// Names the run makes for itself: the generated file and the unfinished
+// output.
+std::vector<std::string> scratchFilesIn(const std::string& root) {
+  std::vector<std::string> found;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
+    std::string name = entry.path().filename().string();
+    if (name.rfind("fendrotmp", 0) == 0 || name.find(".fendro") != std::string::npos) {
+      found.push_back(name);
+    }
+  }
+  return found;
+}
+
+const std::string kHandlerSource =
+    "object h1 : QarnFormHandler\n{\narguments\n{\nhandler_title = \"f\";\n"
+    "handler_reference = \"outer.uil\";\n}\n};\n";
+const std::string kHandlerFile =
+    "object f : QarnForm\n{\narguments\n{\n}\ncontrols\n{\nuser_defined a;\n}\n};\n"
+    "object a : QarnLabel\n{\narguments\n{\n}\n};\n";
+
+class safetyTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    tree_.write("a.uil", "module a\ninclude file 'b.uil';\nvalue a : 1;\n");
+    tree_.write("b.uil", "value b : 2;\n");
+    tree_.write("a.kbv", "value a : 1;\nINCLUDE b.uil\n");
+    tree_.write("top.uil", "include file 'forms.uil';\n");
+    tree_.write("forms.uil", kHandlerSource);
+    tree_.write("outer.uil", kHandlerFile);
+    tree_.write("old.uil", "the output of an earlier run\n");
+    tree_.write("uil/x.uil", "value x : 3;\n");
+  }
+
+  processResult run(std::vector<std::string> args, processOptions options = {}) {
+    args.insert(args.begin(), FENDRO_LAUNCHER);
+    options.directory = tree_.path();
+    return runProcess(args, options);
+  }
+
+  // The run fails with exactly this message and changes nothing.
+  void expectRefused(const std::vector<std::string>& args, const std::string& message,
+                     processOptions options = {}) {
+    folderState before = stateOf(tree_.path());
+    processResult r = run(args, options);
+    EXPECT_EQ(255, r.status);
+    EXPECT_EQ(message, r.err);
+    EXPECT_EQ(std::string::npos, r.out.find("the results are in"));
+    EXPECT_EQ(before, stateOf(tree_.path()));
+    EXPECT_TRUE(scratchFilesIn(tree_.path()).empty());
+  }
+
+  tempTree tree_;
+};
+
+TEST_F(safetyTest, aFileTheRunReadsIsNeverItsOutput) {
+  fs::create_symlink("a.uil", tree_.at("link.uil"));
+  fs::create_hard_link(tree_.at("a.uil"), tree_.at("hard.uil"));
+  fs::create_symlink("b.uil", tree_.at("blink.uil"));
+  struct sameFile {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const sameFile cases[] = {
+      {{"a.uil", "a.uil"}, "\nERROR : output file a.uil is the input file a.uil\n\n"},
+      {{"a.uil", "./a.uil"}, "\nERROR : output file ./a.uil is the input file a.uil\n\n"},
+      {{"./a.uil", "link.uil"}, "\nERROR : output file link.uil is the input file ./a.uil\n\n"},
+      {{"a.uil", "hard.uil"}, "\nERROR : output file hard.uil is the input file a.uil\n\n"},
+      {{"a.kbv", "a.kbv"}, "\nERROR : output file a.kbv is the input file a.kbv\n\n"},
+      {{"a.uil", "b.uil"}, "\nERROR : output file b.uil is the included file b.uil\n\n"},
+      {{"a.uil", "blink.uil"}, "\nERROR : output file blink.uil is the included file b.uil\n\n"},
+      {{"a.kbv", "b.uil"}, "\nERROR : output file b.uil is the included file b.uil\n\n"},
+      {{"top.uil", "outer.uil"}, "\nERROR : output file outer.uil is the handler file outer.uil\n\n"},
+      {{"top.uil", "forms.uil"}, "\nERROR : output file forms.uil is the included file forms.uil\n\n"},
+      // "-I dir" is no option here: "-I" alone adds an empty directory, the
+      // folder uil is the input, and a.uil would be the output.
+      {{"-I", "uil", "a.uil", "out.uil"}, "\nERROR : file uil not found\n\n"},
+  };
+  for (const sameFile& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+    expectRefused(c.args, c.message);
+  }
+}
+
+TEST_F(safetyTest, aFailedRunLeavesTheOutputAsItWas) {
+  tree_.write("broken.uil", "value x : 1;\ninclude file 'missing.uil';\n");
+  tree_.write("bad.uil", "include file 'badforms.uil';\n");
+  tree_.write("badforms.uil", "object h1 : QarnFormHandler\n{\narguments\n{\n"
+                              "handler_title = \"f\";\nhandler_reference = \"nowhere.uil\";\n}\n};\n");
+  fs::create_symlink("old.uil", tree_.at("oldlink.uil"));
+  expectRefused({"missing.uil", "old.uil", "1"}, "\nERROR : file missing.uil not found\n\n");
+  expectRefused({"broken.uil", "old.uil"}, "\nERROR : file missing.uil not found\n\n");
+  expectRefused({"broken.uil", "oldlink.uil"}, "\nERROR : file missing.uil not found\n\n");
+  expectRefused({"bad.uil", "old.uil"}, "\nERROR : file nowhere.uil not found\n\n");
+  // and a name that did not exist before still does not
+  expectRefused({"broken.uil", "new.uil"}, "\nERROR : file missing.uil not found\n\n");
+}
+
+TEST_F(safetyTest, theOutputIsReplacedWholeKeepingItsModeAndLink) {
+  const std::string merged =
+      "module a\n!UIL_F_BEG 'b.uil'\nvalue b : 2;\n!UIL_F_END\nvalue a : 1;\n!UIL_F_END\n"
+      "end module;\n";
+  chmod(tree_.at("old.uil").c_str(), 0640);
+  ASSERT_EQ(0, run({"a.uil", "old.uil"}).status);
+  EXPECT_EQ(merged, tree_.read("old.uil"));
+  EXPECT_EQ(fs::perms(0640), fs::status(tree_.at("old.uil")).permissions());
+
+  // A link keeps pointing where it did; the file it points to is replaced.
+  tree_.write("real/target.uil", "earlier\n");
+  fs::create_symlink("real/target.uil", tree_.at("out.uil"));
+  ASSERT_EQ(0, run({"a.uil", "out.uil"}).status);
+  EXPECT_TRUE(fs::is_symlink(tree_.at("out.uil")));
+  EXPECT_EQ(merged, tree_.read("real/target.uil"));
+
+  // A new file gets the usual mode of a new file.
+  mode_t mask = umask(022);
+  ASSERT_EQ(0, run({"a.uil", "fresh.uil"}).status);
+  umask(mask);
+  EXPECT_EQ(fs::perms(0644), fs::status(tree_.at("fresh.uil")).permissions());
+  EXPECT_TRUE(scratchFilesIn(tree_.path()).empty());
+
+  // What is not a regular file is written as it stands.
+  processResult r = run({"a.uil", "/dev/null"});
+  EXPECT_EQ(0, r.status) << r.err;
+}
+
+TEST_F(safetyTest, endlessAndOversizedInputs) {
+  tree_.write("zero.uil", "value a : 1;\ninclude file '/dev/zero';\n");
+  expectRefused({"zero.uil", "old.uil"},
+                "\nERROR : file /dev/zero is not a regular file and holds more than 64 MB\n\n");
+  if (getenv("FENDRO_LAUNCHER_WRAPPER") != nullptr) {
+    return;  // a checker under the launcher needs more address space than the limit below
+  }
+#if defined(__SANITIZE_ADDRESS__)
+  return;  // the sanitizer's shadow memory does not fit under an address-space limit
+#endif
+  processOptions limited;
+  limited.limits.push_back({RLIMIT_AS, rlim_t{60} << 20});
+  expectRefused({"zero.uil", "old.uil"},
+                "\nERROR : Unable to Allocate Memory while merging file /dev/zero\n\n", limited);
+}
+
+TEST_F(safetyTest, aFileSizeLimitIsAWriteFailure) {
+  std::string big;
+  for (int i = 0; i < 2000; ++i) {
+    big += "value v" + std::to_string(i) + " : " + std::to_string(i) + ";\n";
+  }
+  tree_.write("big.uil", big);
+  processOptions limited;
+  limited.limits.push_back({RLIMIT_FSIZE, rlim_t{4096}});
+  expectRefused({"big.uil", "old.uil"}, "\nERROR : Unable to write output file old.uil\n\n",
+                limited);
+}
+
+// Interrupted while it waits on a named pipe that nobody writes: in the
+// copy of a generated file (whose include line names the pipe) and while the
+// generator reads its handler files (one of which is the pipe).
+TEST_F(safetyTest, anInterruptRemovesEveryScratchFile) {
+  ASSERT_EQ(0, mkfifo(tree_.at("pipe.uil").c_str(), 0600));
+  tree_.write("waitcopy.uil", "include file 'wforms.uil';\n");
+  tree_.write("wforms.uil", kHandlerSource + "include file 'pipe.uil';\n");
+  tree_.write("waitgen.uil", "include file 'gforms.uil';\n");
+  tree_.write("gforms.uil", "object h1 : QarnFormHandler\n{\narguments\n{\n"
+                            "handler_title = \"f\";\nhandler_reference = \"pipe.uil\";\n}\n};\n");
+  struct interrupt {
+    const char* input;
+    int signal;
+    std::size_t scratchFiles;  // made before the run waits
+  };
+  const interrupt cases[] = {
+      {"waitcopy.uil", SIGINT, 2}, {"waitcopy.uil", SIGTERM, 2}, {"waitcopy.uil", SIGHUP, 2},
+      {"waitgen.uil", SIGINT, 1},  {"waitgen.uil", SIGTERM, 1},  {"waitgen.uil", SIGHUP, 1},
+  };
+  for (const interrupt& c : cases) {
+    SCOPED_TRACE(std::string(c.input) + " " + strsignal(c.signal));
+    folderState before = stateOf(tree_.path());
+    bool sawScratch = false;
+    processOptions options;
+    options.timeoutSeconds = 120;
+    options.whileRunning = [&](pid_t child) {
+      if (scratchFilesIn(tree_.path()).size() < c.scratchFiles) {
+        return false;
+      }
+      sawScratch = true;
+      // Let the run reach the pipe before it is interrupted.
+      usleep(100 * 1000);
+      kill(child, c.signal);
+      return true;
+    };
+    processResult r = run({c.input, "old.uil"}, options);
+    EXPECT_TRUE(sawScratch);
+    EXPECT_EQ(128 + c.signal, r.status) << r.err;
+    EXPECT_EQ(before, stateOf(tree_.path()));
+    EXPECT_TRUE(scratchFilesIn(tree_.path()).empty());
+  }
+}
+
+TEST_F(safetyTest, closedStandardDescriptorsNeverReceiveTheOutput) {
+  // The allocator's banner goes to both streams at a debug level, and the
+  // generator's run prints progress of its own.
+  processOptions open;
+  open.environment = {"VELMO_MEMORY_DEBUG_LEVEL=1"};
+  ASSERT_EQ(0, run({"top.uil", "reference.uil"}, open).status);
+  const std::string merged = tree_.read("reference.uil");
+  ASSERT_NE(std::string::npos, merged.find("object h1_a:user_defined"));
+  for (int closed : {0, 1, 2}) {
+    SCOPED_TRACE(closed);
+    processOptions options = open;
+    options.closedDescriptors = {closed};
+    fs::remove(tree_.at("out.uil"));
+    processResult r = run({"top.uil", "out.uil"}, options);
+    EXPECT_EQ(0, r.status);
+    EXPECT_EQ(merged, tree_.read("out.uil"));
+    expectRefused({"missing.uil", "out.uil"},
+                  closed == 2 ? "" : "\nERROR : file missing.uil not found\n\n", options);
+  }
+}
+
+TEST_F(safetyTest, theErrorFollowsTheProgressInOneStream) {
+  tree_.write("broken.uil", "value x : 1;\ninclude file 'missing.uil';\n");
+  processOptions joined;
+  joined.errorIntoOutput = true;
+  processResult r = run({"broken.uil", "out.uil"}, joined);
+  EXPECT_EQ(255, r.status);
+  EXPECT_EQ("\nfile format assumed to be uil\n\nprocessing file : broken.uil\n"
+            "\nERROR : file missing.uil not found\n\n",
+            r.out);
+}
+
+TEST_F(safetyTest, theEndOfInputAtAPromptIsSaid) {
+  struct prompt {
+    std::vector<std::string> args;
+    std::string typed;
+    std::string message;
+  };
+  const prompt cases[] = {
+      {{}, "", "\nERROR : standard input ended at the prompt for the input file name\n\n"},
+      {{}, "a.uil\n", "\nERROR : standard input ended at the prompt for the output file name\n\n"},
+      {{"notes.txt", "out.uil"}, "",
+       "\nERROR : standard input ended at the prompt for the include format\n\n"},
+      {{"notes.txt", "out.uil"}, "  \n\n",
+       "\nERROR : standard input ended at the prompt for the include format\n\n"},
+      {{"notes.txt", "out.uil"}, "x\n", "\nERROR : invalid format\n\n"},
+  };
+  for (const prompt& c : cases) {
+    SCOPED_TRACE(c.typed);
+    processOptions options;
+    options.input = c.typed;
+    expectRefused(c.args, c.message, options);
+  }
+}
+
+TEST_F(safetyTest, everyIncludedNameIsRemembered) {
+  std::string top = "module many\n";
+  for (int i = 0; i <= 5001; ++i) {
+    tree_.write("many/f" + std::to_string(i) + ".uil", "value f" + std::to_string(i) + " : 1;\n");
+    top += "include file 'many/f" + std::to_string(i) + ".uil';\n";
+  }
+  top += "include file 'many/f0.uil';\ninclude file 'many/f5001.uil';\n";
+  tree_.write("many.uil", top);
+  processResult r = run({"many.uil", "out.uil"});
+  ASSERT_EQ(0, r.status) << r.err;
+  std::string out = tree_.read("out.uil");
+  for (const char* marker : {"!UIL_F_BEG 'many/f0.uil'\n", "!UIL_F_BEG 'many/f5001.uil'\n"}) {
+    std::size_t first = out.find(marker);
+    ASSERT_NE(std::string::npos, first) << marker;
+    EXPECT_EQ(std::string::npos, out.find(marker, first + 1)) << marker;
+  }
+}
+
+}  // namespace
