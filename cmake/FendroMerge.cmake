@@ -18,22 +18,26 @@
 # Both steps print nothing but the build tool's own line when they succeed,
 # and all they printed when they fail. They belong to the target TARGET
 # (default: merge_<output file name>), which is part of the default build.
-set(_fendro_merge_step_script "${CMAKE_CURRENT_LIST_DIR}/FendroMergeStep.cmake")
+# The file list of the merge is a DEPFILE, which Ninja reads only once CMake
+# has made its paths relative to the build folder (CMP0116). Functions keep
+# the policies of their definition, so this holds whatever the calling
+# project asks for, and this file's policy scope ends with it.
+if(POLICY CMP0116)
+  cmake_policy(SET CMP0116 NEW)
+endif()
 
 function(fendro_merge_uil output)
-  # The file list of the merge is a DEPFILE; paths in it stay what they are.
-  cmake_policy(PUSH)
-  if(POLICY CMP0116)
-    cmake_policy(SET CMP0116 NEW)
-  endif()
-  _fendro_merge_uil("${output}" ${ARGN})
-  cmake_policy(POP)
+  # Found beside this file, whichever folder of the project called it.
+  _fendro_merge_uil("${CMAKE_CURRENT_FUNCTION_LIST_DIR}/FendroMergeStep.cmake" "${output}" ${ARGN})
 endfunction()
 
-function(_fendro_merge_uil output)
+function(_fendro_merge_uil step_script output)
   cmake_parse_arguments(M "UID_OPTIONAL" "MAIN;STYLE;UID;TARGET" "INCLUDE_DIRS;UIL_FLAGS" ${ARGN})
   if(M_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "fendro_merge_uil: unknown arguments: ${M_UNPARSED_ARGUMENTS}")
+  endif()
+  if(NOT M_UID AND (M_UIL_FLAGS OR M_UID_OPTIONAL))
+    message(FATAL_ERROR "fendro_merge_uil: UIL_FLAGS and UID_OPTIONAL go with UID <file>")
   endif()
   if(NOT M_MAIN)
     message(FATAL_ERROR "fendro_merge_uil: MAIN <file> is required")
@@ -54,14 +58,14 @@ function(_fendro_merge_uil output)
 
   if(TARGET fendro_launcher)
     set(tool $<TARGET_FILE:fendro_launcher>)
-    set(tool_target fendro_launcher)
+    set(tool_depends fendro_launcher $<TARGET_FILE:fendro>)
     set(front $<TARGET_FILE:fendro_uil>)
-    set(front_target fendro_uil)
+    set(front_depends fendro_uil)
   elseif(TARGET fendro::cli)
     set(tool $<TARGET_FILE:fendro::cli>)
-    set(tool_target fendro::cli)
+    set(tool_depends fendro::cli $<TARGET_FILE:fendro::fendro>)
     set(front $<TARGET_FILE:fendro::uil>)
-    set(front_target fendro::uil)
+    set(front_depends fendro::uil)
   else()
     message(FATAL_ERROR "fendro_merge_uil: the fendro tool is not known (find_package(fendro))")
   endif()
@@ -108,10 +112,10 @@ function(_fendro_merge_uil output)
     BYPRODUCTS "${output}" "${map}"
     COMMAND ${CMAKE_COMMAND} "-DFENDRO_COMMAND=${command}" "-DFENDRO_DEPFILE=${scratch}.d"
             "-DFENDRO_LINEMAP=${scratch}.linemap" "-DFENDRO_OUTPUT=${output}"
-            "-DFENDRO_OUTPUT_LINEMAP=${map}" -P "${_fendro_merge_step_script}"
+            "-DFENDRO_OUTPUT_LINEMAP=${map}" -P "${step_script}"
     WORKING_DIRECTORY "${main_dir}"
     DEPFILE "${scratch}.d"
-    DEPENDS "${main}" ${tool_target} "${_fendro_merge_step_script}"
+    DEPENDS "${main}" ${tool_depends} "${step_script}"
     COMMENT "Merging ${main_name} into ${output}"
     VERBATIM)
   set(products "${scratch}")
@@ -122,7 +126,7 @@ function(_fendro_merge_uil output)
     if(FENDRO_UIL_COMPILER)
       add_custom_command(OUTPUT "${uid}"
         COMMAND ${CMAKE_COMMAND} -E env "FENDRO_UIL=${FENDRO_UIL_COMPILER}" ${front} ${M_UIL_FLAGS} -o "${uid}" "${output}"
-        DEPENDS "${output}" ${front_target}
+        DEPENDS "${output}" ${front_depends} "${FENDRO_UIL_COMPILER}"
         COMMENT "Compiling ${output_name} into ${uid}"
         VERBATIM)
       list(APPEND products "${uid}")

@@ -92,14 +92,17 @@ for package in $packages; do
 done
 echo "== Debian packages: installed, used, purged"
 unset PKG_CONFIG_PATH
-trap 'DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq $packages >/dev/null 2>&1; rm -rf "$work"' EXIT
+trap 'DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq $packages >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
 DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${debs[@]}" >/dev/null
 [ "$(fendro --version)" = "fendro $(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")" ] ||
   { echo "fendro --version: $(fendro --version)"; exit 1; }
 mkdir "$work/empty"
+# The installed examples, built as the README says.
 (cd "$work/empty" && cp -r /usr/share/doc/fendro/examples/app . && cd app &&
-  fendro -Ishared -Iforms main.uil merged.uil >/dev/null && fendro-uil -o demo.uid merged.uil &&
-  [ -s demo.uid ]) || { echo "the installed example did not build"; exit 1; }
+  FENDRO_LINEMAP=merged.linemap fendro -Ishared -Iforms main.uil merged.uil >/dev/null &&
+  fendro-uil -o demo.uid merged.uil && [ -s demo.uid ] && [ -s merged.linemap ] &&
+  cc -o allocator-host /usr/share/doc/fendro/examples/allocator-host/main.c -ldl) ||
+  { echo "the installed examples did not build"; exit 1; }
 for page in fendro fendro-uil; do
   MANWIDTH=80 man "$page" >/dev/null
 done
@@ -111,6 +114,7 @@ cmake -S "$host" -B "$work/host-deb" -G Ninja >/dev/null
 cmake --build "$work/host-deb" >/dev/null
 expect_merge "$work/host-deb/merged.uil"
 DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq $packages >/dev/null
+trap 'rm -rf "$work"' EXIT
 for package in $packages; do
   case "$(package_state "$package")" in "" | not-installed) ;;
     *) echo "$package is still there after the purge: $(package_state "$package")"; exit 1 ;; esac
