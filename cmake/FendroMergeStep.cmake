@@ -25,8 +25,14 @@ endif()
 
 # The copy keeps the time of a merged file whose bytes did not change.
 function(copy_if_changed from to)
-  execute_process(COMMAND ${CMAKE_COMMAND} -E copy_if_different "${from}" "${to}"
-    RESULT_VARIABLE status ERROR_VARIABLE error)
+  if(CMAKE_VERSION VERSION_GREATER_EQUAL 3.21)
+    # In this process: no command to start for each copy.
+    file(COPY_FILE "${from}" "${to}" ONLY_IF_DIFFERENT RESULT status)
+    set(error "${status}")
+  else()
+    execute_process(COMMAND ${CMAKE_COMMAND} -E copy_if_different "${from}" "${to}"
+      RESULT_VARIABLE status ERROR_VARIABLE error)
+  endif()
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "cannot copy ${from} to ${to}: ${error}")
   endif()
