@@ -133,7 +133,8 @@ function(_fendro_merge_uil step_script output)
     elseif(M_UID_OPTIONAL)
       message(STATUS "fendro_merge_uil: uil not found; ${uid} is not built")
     else()
-      message(FATAL_ERROR "fendro_merge_uil: ${uid} needs the Motif UIL compiler uil: install the Debian package uil")
+      # One line, short enough for CMake to leave unwrapped.
+      message(FATAL_ERROR "fendro_merge_uil: uil is missing: install the Debian package uil")
     endif()
   endif()
 

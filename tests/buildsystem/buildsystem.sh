@@ -48,6 +48,17 @@ edit() {
   sed -i "$2" "$ui/$1"
 }
 
+echo "== asking for a UID without a uil compiler is a configure error naming the package"
+# Nothing is searched but what the project names, so uil is not found.
+case "$generator" in Ninja) build_tool=$(command -v ninja) ;; *) build_tool=$(command -v make) ;; esac
+if cmake -S "$work/the project" -B "$work/no-uil" -G "$generator" -DCMAKE_PREFIX_PATH="$work/prefix" \
+     -DCMAKE_MAKE_PROGRAM="$build_tool" -DCMAKE_C_COMPILER="$(command -v cc)" -DCMAKE_FIND_USE_CMAKE_SYSTEM_PATH=OFF \
+     -DCMAKE_FIND_USE_SYSTEM_ENVIRONMENT_PATH=OFF >"$work/log" 2>&1; then
+  fail "configured without uil"
+fi
+grep -q "^  fendro_merge_uil: uil is missing: install the Debian package uil$" "$work/log" ||
+  fail "without uil: not the one-line message"
+
 echo "== first build ($generator)"
 expect_build "first build" yes yes
 [ -s "$build/app.uid" ] && [ -s "$build/app.linemap" ] && [ -s "$build/app.lis" ] ||
