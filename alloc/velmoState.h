@@ -46,7 +46,7 @@ inline constexpr const char* kLevelNames[3] = {
 // The trail tag lands wherever the user size puts it, so every header and
 // tag field is read and written with memcpy, never through an int pointer.
 // The name handle is 32 bits wide on purpose: a 64-bit pointer would not fit
-// the described 16-byte header, so it holds the number of the allocator's
+// the 16-byte header of this layout, so it holds the number of the allocator's
 // name copy (0 for none), which VlaNameOf turns back into the name.
 //
 // Released arena elements keep a full pointer (the next free element) in

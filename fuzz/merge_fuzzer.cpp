@@ -1,6 +1,6 @@
 // Fuzzes the merge: the input is split into a small tree of files (a
 // top-level file and a few includes, one of them only under an -I
-// directory), merged through runMerge, the code path cmain runs.
+// directory), merged through runCommandLine, the code path cmain runs.
 //
 // Input layout: byte 0 picks the style argument and the -I options; the rest
 // is split at each "\n%%\n" into main.uil, a.uil, inc/b.uil and c.kbv.
@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "merge/runMerge.h"
+#include "merge/commandLineRun.h"
 
 namespace {
 
@@ -76,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     argv.push_back(a.data());
   }
   argv.push_back(nullptr);
-  int status = runMerge(static_cast<int>(args.size()), argv.data());
+  int status = runCommandLine(static_cast<int>(args.size()), argv.data());
   if (status != 0 && status != -1) {
     abort();
   }

@@ -13,21 +13,13 @@
 #include <string_view>
 #include <vector>
 
+#include "files/pieceLength.h"
 #include "generator/errors/errorBanner.h"
 #include "generator/errors/uilException.h"
 #include "generator/morvexParser.h"
 #include "generator/objects/objectClassNames.h"
 
 namespace {
-
-// The merge reads its sources in pieces of this many characters at most;
-// the test sees the same pieces, so a word split between two pieces of an
-// over-long line does not count, there as here.
-constexpr std::size_t kPieceChars = 139;
-
-bool pieceHoldsHandler(std::string_view piece) {
-  return piece.find(kHandlerClass) != piece.npos;
-}
 
 // Makes an empty file of a unique name in the first folder that takes one,
 // open for reading and writing; -1 when none does.
@@ -47,25 +39,10 @@ int makeOwnGeneratedFile(std::string& name) {
 
 }  // namespace
 
-bool isFormHandlerSource(FILE* file) {
-  std::string piece;
-  int c;
-  while ((c = std::getc(file)) != EOF) {
-    piece.push_back(static_cast<char>(c));
-    if (c == '\n' || piece.size() == kPieceChars) {
-      if (pieceHoldsHandler(piece)) {
-        return true;
-      }
-      piece.clear();
-    }
-  }
-  return pieceHoldsHandler(piece);
-}
-
 bool isFormHandlerText(const char* data, size_t size) {
   // The whole text is searched at once; a hit counts when it lies inside one
   // piece, that is when no piece boundary of its line falls inside it. A
-  // line's pieces start every kPieceChars characters from the line's start.
+  // line's pieces start every kMaxPieceChars characters from the line's start.
   const char* const end = data + size;
   const char* lineStart = data;  // of the last hit; hits only move forward
   for (const char* at = data; at < end;) {
@@ -81,7 +58,7 @@ bool isFormHandlerText(const char* data, size_t size) {
     }
     std::size_t first = static_cast<std::size_t>(word - lineStart);
     std::size_t last = first + kHandlerClass.size() - 1;
-    if (first / kPieceChars == last / kPieceChars) {
+    if (first / kMaxPieceChars == last / kMaxPieceChars) {
       return true;
     }
     at = word + 1;

@@ -11,13 +11,9 @@
 
 #include "generator/reader/sourceReader.h"
 
-/// True when a piece of the file (pieces of at most 139 characters, each read
-/// stopping after a line end) holds "QarnFormHandler". Reads the file from
-/// where it stands.
-bool isFormHandlerSource(FILE* file);
-
-/// The same test over text already in memory, with the same piece boundaries
-/// (the merge reads each file once).
+/// True when a piece of the text (pieces of at most 139 characters, each
+/// ending after a line end) holds "QarnFormHandler". The text starts where
+/// a piece starts.
 bool isFormHandlerText(const char* data, size_t size);
 
 /// A stretch of generated lines that stands for one line of a source: from

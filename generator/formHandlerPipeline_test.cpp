@@ -1,19 +1,10 @@
 // Generator runs on the fixture trees of generator/testdata/, and the test
 // that picks out form-handler sources.
 //
-// Each case folder holds:
-//   README        one line: what the case proves
-//   tree/         the input files; the run starts in a copy of it, on main.uil
-//   include_dirs  optional: the -I directories, one per line
-//   expected.uil  the generated file, byte for byte (absent: nothing written)
-//   stdout        optional: what the run writes to standard output
-//   status        optional: the run's result (0 when absent)
-//   stderr        optional: the run ends the process with status -1 and
-//                 writes exactly this to standard error
-// Set FENDRO_UPDATE_GOLDEN=1 to write what the runs produce into the cases
-// (then read the diff before committing it).
+// Each case folder is a golden case (tests/support/goldenCase.h); see
+// generatesExactly for what its run is.
 #include "generator/formHandlerPipeline.h"
-#include "merge/mergeFailure.h"
+#include "generator/errors/missingSource.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -26,12 +17,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <map>
 #include <vector>
 
 #include "generator/morvexParser.h"
-#include "merge/includePath.h"
+#include "files/includePath.h"
+#include "tests/support/goldenCase.h"
 #include "tests/support/tempTree.h"
 
 namespace fs = std::filesystem;
@@ -39,39 +30,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const fs::path kCaseRoot = fs::path(FENDRO_SOURCE_DIR) / "generator" / "testdata";
-
-bool updating() {
-  const char* update = std::getenv("FENDRO_UPDATE_GOLDEN");
-  return update != nullptr && std::string(update) == "1";
-}
-
-std::string readOptional(const fs::path& path) {
-  return fs::exists(path) ? readWholeFile(path.string()) : std::string();
-}
-
-void writeBytes(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::vector<std::string> caseNames() {
-  std::vector<std::string> names;
-  for (const fs::directory_entry& entry : fs::directory_iterator(kCaseRoot)) {
-    if (fs::exists(entry.path() / "tree" / "main.uil")) {
-      names.push_back(entry.path().filename().string());
-    }
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-std::vector<std::string> fileLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    lines.push_back(line);
-  }
-  return lines;
-}
 
 std::vector<std::string> temporaryFilesIn(const std::string& directory) {
   std::vector<std::string> found;
@@ -101,70 +59,49 @@ class generatorCase : public testing::TestWithParam<std::string> {
   void TearDown() override { setIncludeDirectories({}); }
 };
 
+// A generator fixture is a golden case whose run is the generator on its
+// main.uil, with the -I directories of its "include_dirs". It produces its
+// "stdout", its "status" when not 0, the name in "missing" when it stops at
+// a handler file found nowhere, and the generated file as
+// expected/generated.uil.
 TEST_P(generatorCase, generatesExactly) {
-  const fs::path folder = kCaseRoot / GetParam();
-  SCOPED_TRACE(readOptional(folder / "README"));
+  const goldenCase golden(kCaseRoot / GetParam());
+  SCOPED_TRACE(golden.text("README"));
   tempTree tree;
-  fs::copy(folder / "tree", tree.path(), fs::copy_options::recursive);
+  golden.copyInputTo(tree.path());
   inDirectory here(tree.path());
-  setIncludeDirectories(fileLines(readOptional(folder / "include_dirs")));
+  setIncludeDirectories(golden.lines("include_dirs"));
 
   std::string temporaryName;
   bool generated = false;
-  if (fs::exists(folder / "stderr")) {
-    // The run ends as the tool ends it: runMerge turns mergeAbort into -1.
-    EXPECT_EXIT(
-        try {
-          runFormHandlerGenerator("main.uil", temporaryName, generated);
-        } catch (const mergeAbort&) { std::exit(-1); },
-        testing::ExitedWithCode(255), testing::StrEq(readWholeFile(folder / "stderr")));
-    EXPECT_THAT(temporaryFilesIn(tree.path()), testing::IsEmpty());
-    return;
-  }
-
+  int status = 0;
+  std::string missing;
   testing::internal::CaptureStdout();
-  int status = runFormHandlerGenerator("main.uil", temporaryName, generated);
+  try {
+    status = runFormHandlerGenerator("main.uil", temporaryName, generated);
+  } catch (const uilMissingSource& error) {
+    missing = error.name() + "\n";
+  }
   std::string out = testing::internal::GetCapturedStdout();
-  std::string produced = generated ? readWholeFile(temporaryName) : std::string();
+  std::map<std::string, std::string> files;
   if (generated) {
     // The file is made in the working directory, readable by its owner only.
     EXPECT_EQ(0u, temporaryName.rfind("./fendrotmp", 0)) << temporaryName;
     EXPECT_EQ(fs::perms::owner_read | fs::perms::owner_write,
               fs::status(temporaryName).permissions());
+    files["generated.uil"] = readWholeFile(temporaryName);
     std::remove(temporaryName.c_str());
   } else {
     EXPECT_EQ("", temporaryName);
   }
   EXPECT_THAT(temporaryFilesIn(tree.path()), testing::IsEmpty());
-
-  if (updating()) {
-    if (generated) {
-      writeBytes(folder / "expected.uil", produced);
-    } else {
-      fs::remove(folder / "expected.uil");
-    }
-    if (out.empty()) {
-      fs::remove(folder / "stdout");
-    } else {
-      writeBytes(folder / "stdout", out);
-    }
-    if (status == 0) {
-      fs::remove(folder / "status");
-    } else {
-      writeBytes(folder / "status", std::to_string(status) + "\n");
-    }
-    return;
-  }
-  std::string expectedStatus = readOptional(folder / "status");
-  EXPECT_EQ(expectedStatus.empty() ? 0 : std::stoi(expectedStatus), status);
-  EXPECT_EQ(readOptional(folder / "stdout"), out);
-  ASSERT_EQ(fs::exists(folder / "expected.uil"), generated);
-  if (generated) {
-    EXPECT_EQ(readWholeFile(folder / "expected.uil"), produced);
-  }
+  golden.expect({{"stdout", out},
+                 {"status", status == 0 ? "" : std::to_string(status) + "\n"},
+                 {"missing", missing}},
+                files);
 }
 
-INSTANTIATE_TEST_SUITE_P(testdata, generatorCase, testing::ValuesIn(caseNames()),
+INSTANTIATE_TEST_SUITE_P(testdata, generatorCase, testing::ValuesIn(goldenCaseNames(kCaseRoot)),
                          [](const testing::TestParamInfo<std::string>& info) {
                            return info.param;
                          });
@@ -311,27 +248,27 @@ std::vector<mentionCase> mentionCases() {
   };
 }
 
-TEST(isFormHandler, fileAndTextAgree) {
-  for (const mentionCase& c : mentionCases()) {
-    SCOPED_TRACE(c.what);
-    EXPECT_EQ(c.holds, isFormHandlerText(c.text.data(), c.text.size()));
-    FILE* file = std::tmpfile();
-    ASSERT_NE(nullptr, file);
-    std::fwrite(c.text.data(), 1, c.text.size(), file);
-    std::rewind(file);
-    EXPECT_EQ(c.holds, isFormHandlerSource(file));
-    std::fclose(file);
+// The test read the plain way: piece by piece, each piece searched alone.
+bool mentionedPieceByPiece(const std::string& text) {
+  std::string piece;
+  for (char c : text) {
+    piece.push_back(c);
+    if (c == '\n' || piece.size() == 139) {
+      if (piece.find("QarnFormHandler") != std::string::npos) {
+        return true;
+      }
+      piece.clear();
+    }
   }
+  return piece.find("QarnFormHandler") != std::string::npos;
 }
 
-TEST(isFormHandler, readsFromWhereTheFileStands) {
-  const std::string text = "object h1 : QarnFormHandler\nplain\n";
-  FILE* file = std::tmpfile();
-  ASSERT_NE(nullptr, file);
-  std::fwrite(text.data(), 1, text.size(), file);
-  std::fseek(file, 20, SEEK_SET);
-  EXPECT_FALSE(isFormHandlerSource(file));
-  std::fclose(file);
+TEST(isFormHandler, theWholeTextSearchAgreesWithPieceByPiece) {
+  for (const mentionCase& c : mentionCases()) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.holds, mentionedPieceByPiece(c.text));
+    EXPECT_EQ(c.holds, isFormHandlerText(c.text.data(), c.text.size()));
+  }
 }
 
 }  // namespace

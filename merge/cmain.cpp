@@ -2,6 +2,6 @@
 #include <cstdlib>
 
 #include "fendro.h"
-#include "merge/runMerge.h"
+#include "merge/commandLineRun.h"
 
-extern "C" int cmain(int argc, char** argv) { std::exit(runMerge(argc, argv)); }
+extern "C" int cmain(int argc, char** argv) { std::exit(runCommandLine(argc, argv)); }

@@ -7,6 +7,7 @@
 #include <exception>
 #include <new>
 
+#include "generator/errors/missingSource.h"
 #include "generator/formHandlerPipeline.h"
 #include "merge/mergeFailure.h"
 
@@ -36,6 +37,8 @@ bool generateFormHandlerSource(const std::string& name, const std::string& path,
     std::string generatedName;
     int descriptor = -1;
     status = runFormHandlerGenerator(path, hooks, generatedName, descriptor, written);
+  } catch (const uilMissingSource& missing) {
+    failMerge("\nERROR : file %s not found\n\n", missing.name().c_str());
   } catch (const std::bad_alloc&) {
     failMerge("\nERROR : Unable to Allocate Memory in UIL Preprocessing of %s\n", name.c_str());
   } catch (const std::exception& e) {

@@ -13,12 +13,11 @@
 #include <string>
 #include <string_view>
 
+#include "files/pieceLength.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-
-/// The longest piece read from a line.
-inline constexpr std::size_t kMaxPieceChars = 139;
 
 /// Length of the next piece of text: up to and including the first line end
 /// within kMaxPieceChars characters, else kMaxPieceChars (or what is left).

@@ -3,7 +3,7 @@
 #ifndef FENDRO_MERGE_MERGEFAILURE_H_
 #define FENDRO_MERGE_MERGEFAILURE_H_
 
-/// Thrown after the message is written; runMerge turns it into status -1 so
+/// Thrown after the message is written; runCommandLine turns it into status -1 so
 /// that the output written so far is flushed and closed on the way out.
 struct mergeAbort {};
 

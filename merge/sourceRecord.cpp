@@ -22,7 +22,7 @@ void sourceRecord::opened(sourceRole role, const std::string& name, const std::s
         failMerge("\nERROR : output file %s is the generated file %s\n\n", output, name.c_str());
     }
   }
-  if (role == sourceRole::generated) {
+  if (role == sourceRole::generated || !keepPaths_) {
     return;
   }
   std::string absolute = absolutePath(path);

@@ -16,8 +16,9 @@ enum class sourceRole { input, include, handler, generated };
 
 class sourceRecord {
  public:
-  sourceRecord(const outputSink& output, const std::string& outputName)
-      : output_(output), outputName_(outputName) {}
+  /// keepPaths: remember the paths read (only a dependency file needs them).
+  sourceRecord(const outputSink& output, const std::string& outputName, bool keepPaths)
+      : output_(output), outputName_(outputName), keepPaths_(keepPaths) {}
 
   /// Fails the run when the file opened as name (found at path) is the
   /// output; otherwise remembers the path, once, in order of first reading.
@@ -31,6 +32,7 @@ class sourceRecord {
  private:
   const outputSink& output_;
   const std::string& outputName_;
+  bool keepPaths_;
   std::vector<std::string> paths_;
   std::unordered_set<std::string> seen_;
 };

@@ -24,8 +24,9 @@ command -v man >/dev/null || need+=(man-db)
 if [ "${1:-}" != "--quick" ]; then
   command -v valgrind >/dev/null || need+=(valgrind)
   command -v clang++-14 >/dev/null || need+=(clang-14)
-  [ -e /usr/lib/llvm-14/lib/clang/14.0.6/lib/linux/libclang_rt.fuzzer-x86_64.a ] ||
-    ls /usr/lib/llvm-14/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 ||
+  # The fuzzer runtime sits in clang's own resource folder.
+  command -v clang-14 >/dev/null &&
+    [ -e "$(clang-14 -print-resource-dir)/lib/linux/libclang_rt.fuzzer-x86_64.a" ] ||
     need+=(libclang-rt-14-dev)
 fi
 if [ ${#need[@]} -gt 0 ]; then

@@ -112,6 +112,27 @@ TEST_F(faultsTest, controlCharactersAndHighBytesInKbvNames) {
   EXPECT_EQ("value x : 1;\n", tree_.read("out.kbv"));
 }
 
+// A chain of includes n0.uil -> n1.uil -> ...: 200 levels merge, one more
+// ends the run naming the file that would be level 201.
+TEST_F(faultsTest, includeNestingStopsAfter200Levels) {
+  auto chain = [&](int levels) {
+    for (int i = 0; i < levels; ++i) {
+      std::string next = i + 1 < levels ? "include file 'n" + std::to_string(i + 1) + ".uil';\n" : "";
+      tree_.write("n" + std::to_string(i) + ".uil",
+                  "value v" + std::to_string(i) + " : " + std::to_string(i) + ";\n" + next);
+    }
+  };
+  chain(200);
+  processResult r = merge({"n0.uil", "out.uil"});
+  ASSERT_EQ(0, r.status) << r.err;
+  std::string out = tree_.read("out.uil");
+  EXPECT_NE(std::string::npos, out.find("!UIL_F_BEG 'n199.uil'\nvalue v199 : 199;\n!UIL_F_END\n"));
+  chain(201);
+  r = merge({"n0.uil", "out201.uil"});
+  expectFailure(r, "\nERROR : include nesting deeper than 200 levels at file n200.uil\n\n");
+  EXPECT_FALSE(tree_.exists("out201.uil"));
+}
+
 TEST_F(faultsTest, outputThatIsADirectory) {
   tree_.write("main.uil", "value a : 1;\n");
   tree_.write("outdir/keep", "");

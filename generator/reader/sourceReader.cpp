@@ -3,6 +3,7 @@
 #include "generator/reader/sourceReader.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+#include "files/includePath.h"
+#include "generator/errors/missingSource.h"
 #include "generator/errors/uilException.h"
 #include "generator/objects/objectClassNames.h"
 #include "generator/objects/uilAtom.h"
@@ -18,8 +21,6 @@
 #include "generator/objects/uilHandler.h"
 #include "generator/reader/lineScanner.h"
 #include "generator/reader/uilFile.h"
-#include "merge/includePath.h"
-#include "merge/mergeFailure.h"
 
 namespace {
 
@@ -138,12 +139,11 @@ std::string sourceSearchName(const std::string& reference) {
 std::string resolveSourcePath(const std::string& reference) {
   std::string name = sourceSearchName(reference);
   std::string path;
-  FILE* file = openIncludeFile(name, "r", path);
-  if (file == nullptr) {
-    // Not a generator error but the merge's own: the whole run ends here.
-    failMerge("\nERROR : file %s not found\n\n", name.c_str());
+  openedFile file = openIncludeFile(name, path);
+  if (file.descriptor < 0) {
+    throw uilMissingSource(name);
   }
-  std::fclose(file);
+  ::close(file.descriptor);
   return path;
 }
 

@@ -28,8 +28,8 @@ uilObject* createObject(const std::string& line);
 std::string sourceSearchName(const std::string& reference);
 
 /// The path under which the file of the reference is found, directly or
-/// under an include directory. When it is found nowhere, writes the
-/// not-found message to standard error and ends the process with status -1.
+/// under an include directory. Throws uilMissingSource when it is found
+/// nowhere.
 std::string resolveSourcePath(const std::string& reference);
 
 /// Reads the file of the reference into node (which must have no file yet)

@@ -2,7 +2,7 @@
 // rule, the errors that name a path, and the guards against cycles and
 // runaway nesting.
 #include "generator/reader/sourceReader.h"
-#include "merge/mergeFailure.h"
+#include "generator/errors/missingSource.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -13,7 +13,7 @@
 
 #include "generator/errors/uilException.h"
 #include "generator/reader/uilFile.h"
-#include "merge/includePath.h"
+#include "files/includePath.h"
 #include "tests/support/tempTree.h"
 
 namespace {
@@ -195,16 +195,17 @@ TEST(readFileTree, referencesAreSearchedUnderIncludeDirectories) {
   EXPECT_EQ(1u, top.root->getChildren()->front()->getFile()->getValues().count("in_lib"));
 }
 
-TEST(readFileTree, aReferenceFoundNowhereEndsTheProcess) {
+TEST(readFileTree, aReferenceFoundNowhereStopsTheReading) {
   tempTree tree;
   tree.write("main.uil", sourceWithHandlers({{"h1", "$DIR/absent.uil"}}));
   inTree here(tree);
   treeRoot top;
-  // The run ends as the tool ends it: runMerge turns mergeAbort into -1.
-  EXPECT_EXIT(
-      try { readFileTree("main.uil", top.root, ""); } catch (const mergeAbort&) { std::exit(-1); },
-      testing::ExitedWithCode(255),
-              testing::StrEq("\nERROR : file absent. not found\n\n"));
+  try {
+    readFileTree("main.uil", top.root, "");
+    ADD_FAILURE() << "no error";
+  } catch (const uilMissingSource& missing) {
+    EXPECT_EQ("absent.", missing.name());  // the name the "$" rule cuts
+  }
 }
 
 TEST(sourceSearchName, dollarRule) {

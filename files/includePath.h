@@ -1,0 +1,30 @@
+// Opening a file by the name an include statement gives: the drive and colon
+// rules, then the name itself, then each -I directory in order. The merge
+// opens its sources this way, and the generator its handler files.
+#ifndef FENDRO_FILES_INCLUDEPATH_H_
+#define FENDRO_FILES_INCLUDEPATH_H_
+
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+/// The -I directories in command-line order; set once per run.
+void setIncludeDirectories(std::vector<std::string> directories);
+
+/// A file opened for reading, with what the system said of it at opening;
+/// descriptor -1 when nothing opened. The caller closes the descriptor.
+struct openedFile {
+  int descriptor = -1;
+  struct stat info {};
+};
+
+/// Opens the file at path for reading. A directory (which the system would
+/// open) and the empty path never open.
+openedFile openFileForReading(const std::string& path);
+
+/// Opens the file by the include rules; path receives the path it was
+/// opened under, or, when nothing opened, the name after the colon rule.
+openedFile openIncludeFile(const std::string& name, std::string& path);
+
+#endif  // FENDRO_FILES_INCLUDEPATH_H_

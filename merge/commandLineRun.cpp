@@ -1,0 +1,260 @@
+// The whole tool as a function: the command line, the prompts, the merge and
+// the report.
+#include "merge/commandLineRun.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <new>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "merge/dependencyFile.h"
+#include "merge/includeOptions.h"
+#include "files/includePath.h"
+#include "merge/includeStyle.h"
+#include "merge/lineMap.h"
+#include "merge/mergeFailure.h"
+#include "merge/includeExpansion.h"
+#include "merge/outputSink.h"
+#include "merge/scratchFile.h"
+#include "merge/sourceRecord.h"
+#include "merge/standardStreams.h"
+
+namespace {
+
+// clang-format off
+constexpr const char* kStyleLabels[] = {
+    "UIL : include file 'file.ext'",
+    "KBV : include file.ext",
+};
+// clang-format on
+
+// One line of standard input without its line end; false when the input
+// ended before a single character of it.
+bool promptForLine(const char* prompt, std::string& line) {
+  fputs(prompt, stdout);
+  fflush(stdout);
+  int c = getchar();
+  if (c == EOF) {
+    return false;
+  }
+  for (; c != EOF && c != '\n'; c = getchar()) {
+    line.push_back(static_cast<char>(c));
+  }
+  return true;
+}
+
+// A decimal number at the start of text (white space passed over), the way
+// scanf's %d reads one; false when the text does not begin with a number.
+bool leadingNumber(const char* text, long& number) {
+  char* end = nullptr;
+  number = std::strtol(text, &end, 10);
+  return end != text;
+}
+
+// A decimal number from standard input, after any white space. ended is
+// set when the input ended before anything but white space.
+bool readNumberFromInput(long& number, bool& ended) {
+  int c = getchar();
+  while (c != EOF && std::isspace(c)) {
+    c = getchar();
+  }
+  ended = c == EOF;
+  std::string digits;
+  if (c == '+' || c == '-') {
+    digits.push_back(static_cast<char>(c));
+    c = getchar();
+  }
+  while (c != EOF && std::isdigit(c)) {
+    digits.push_back(static_cast<char>(c));
+    c = getchar();
+  }
+  return leadingNumber(digits.c_str(), number) && digits != "+" && digits != "-";
+}
+
+bool endsWith(const std::string& text, const char* tail) {
+  std::string::size_type n = std::char_traits<char>::length(tail);
+  return text.size() >= n && text.compare(text.size() - n, n, tail) == 0;
+}
+
+includeStyle chooseStyle(int argc, char** argv, int styleIndex, const std::string& inputName) {
+  if (styleIndex < argc) {
+    long number = 0;
+    if (leadingNumber(argv[styleIndex], number) && (number == 1 || number == 2)) {
+      return static_cast<includeStyle>(number);
+    }
+  }
+  // Only the last three characters count: myUIL is a UIL source too.
+  std::string upper = inputName;
+  for (char& c : upper) {
+    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
+  if (endsWith(upper, "UIL")) {
+    fputs("\nfile format assumed to be uil\n", stdout);
+    return includeStyle::uil;
+  }
+  if (endsWith(upper, "KBV")) {
+    fputs("\nfile format assumed to be KBV\n", stdout);
+    return includeStyle::kbv;
+  }
+  fputs("\nChoose format of include file statements:", stdout);
+  int number = 1;
+  for (const char* label : kStyleLabels) {
+    printf("\n%d = %s", number++, label);
+  }
+  fputs("\n\nenter include format:  ", stdout);
+  fflush(stdout);
+  long chosen = 0;
+  bool ended = false;
+  bool isNumber = readNumberFromInput(chosen, ended);
+  if (ended) {
+    failMerge("\nERROR : standard input ended at the prompt for the include format\n\n");
+  }
+  if (!isNumber || (chosen != 1 && chosen != 2)) {
+    failMerge("\nERROR : invalid format\n\n");
+  }
+  return static_cast<includeStyle>(chosen);
+}
+
+// A file named by an environment variable, written whole beside its name
+// and put in place only once the merge is complete.
+struct sideFile {
+  const char* name = nullptr;  // null when the variable is not set
+  scratchFile scratch;
+
+  explicit sideFile(const char* variable) {
+    const char* value = std::getenv(variable);
+    name = value != nullptr && *value != '\0' ? value : nullptr;
+  }
+  // Writes the bytes into a scratch file beside the name; false on failure.
+  bool prepare(const std::string& bytes) {
+    std::string path = name;
+    std::string::size_type slash = path.rfind('/');
+    std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    std::string leaf = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (!scratch.create(folder, "." + leaf + ".fendro")) {
+      return false;
+    }
+    const char* at = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+      ssize_t written = ::write(scratch.descriptor(), at, left);
+      if (written < 0 && errno == EINTR) {
+        continue;
+      }
+      if (written <= 0) {
+        return false;
+      }
+      at += written;
+      left -= static_cast<std::size_t>(written);
+    }
+    fchmod(scratch.descriptor(), 0644 & ~currentUmask());
+    return scratch.closeDescriptor();
+  }
+  static mode_t currentUmask() {
+    mode_t mask = umask(0);
+    umask(mask);
+    return mask;
+  }
+  // After a failed run nothing stale may look current.
+  void removeEarlier() {
+    if (name != nullptr) {
+      unlink(name);
+    }
+  }
+};
+
+int runMergeOrThrow(int argc, char** argv, outputSink& output, sideFile& depfile,
+                    sideFile& linemap) {
+  std::vector<std::string> directories;
+  int k = readIncludeOptions(argc, argv, directories);
+  if (k == -1) {
+    failMerge("\nERROR : Unable to Allocate Memory\n");
+  }
+  setIncludeDirectories(std::move(directories));
+
+  std::string inputName;
+  if (k < argc) {
+    inputName = argv[k];
+  } else if (!promptForLine("\nenter input file name:  ", inputName)) {
+    failMerge("\nERROR : standard input ended at the prompt for the input file name\n\n");
+  }
+  std::string outputName;
+  if (k + 1 < argc) {
+    outputName = argv[k + 1];
+  } else if (!promptForLine("\nenter output file name:  ", outputName)) {
+    failMerge("\nERROR : standard input ended at the prompt for the output file name\n\n");
+  }
+  includeStyle style = chooseStyle(argc, argv, k + 2, inputName);
+
+  // Time spent at the prompts is not counted.
+  time_t start = time(nullptr);
+  if (!output.open(outputName)) {
+    failMerge("\nERROR : Unable to open output file %s\n\n", outputName.c_str());
+  }
+  sourceRecord sources(output, outputName, depfile.name != nullptr);
+  lineMap lines;
+  includeExpansion run(style, output, sources, linemap.name != nullptr ? &lines : nullptr);
+  run.names().add(inputName);
+  run.mergeFile(inputName);
+  if (style == includeStyle::uil) {
+    run.writeClosingLine();
+  }
+  if (depfile.name != nullptr) {
+    std::optional<std::string> rule = dependencyRule(absolutePath(outputName), sources.paths());
+    if (!rule) {
+      failMerge("\nERROR : a file name holds a line end and cannot go into dependency file %s\n\n",
+                depfile.name);
+    }
+    if (!depfile.prepare(*rule)) {
+      failMerge("\nERROR : Unable to write dependency file %s\n\n", depfile.name);
+    }
+  }
+  if (linemap.name != nullptr && !linemap.prepare(lines.text())) {
+    failMerge("\nERROR : Unable to write line map %s\n\n", linemap.name);
+  }
+  output.close();
+  if (depfile.name != nullptr && !depfile.scratch.renameTo(depfile.name)) {
+    failMerge("\nERROR : Unable to write dependency file %s\n\n", depfile.name);
+  }
+  if (linemap.name != nullptr && !linemap.scratch.renameTo(linemap.name)) {
+    failMerge("\nERROR : Unable to write line map %s\n\n", linemap.name);
+  }
+  time_t end = time(nullptr);
+
+  printf("\n\nthe results are in %s", outputName.c_str());
+  printf("\nprocessing took %d seconds\n\n", static_cast<int>(difftime(end, start)));
+  fflush(stdout);
+  return 0;
+}
+
+}  // namespace
+
+int runCommandLine(int argc, char** argv) {
+  openClosedStandardStreams();
+  installInterruptCleanup();
+  outputSink output;
+  sideFile depfile("FENDRO_DEPFILE");
+  sideFile linemap("FENDRO_LINEMAP");
+  try {
+    try {
+      return runMergeOrThrow(argc, argv, output, depfile, linemap);
+    } catch (const std::bad_alloc&) {
+      failMerge("\nERROR : Unable to Allocate Memory\n");
+    }
+  } catch (const mergeAbort&) {
+    // The output name keeps what it had before the run.
+    output.abandon();
+    depfile.removeEarlier();
+    linemap.removeEarlier();
+    fflush(stdout);
+    return -1;
+  }
+}

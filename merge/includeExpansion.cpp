@@ -1,0 +1,352 @@
+// One run of the merge: the state every level of the include expansion
+// shares, and the expansion itself.
+#include "merge/includeExpansion.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <optional>
+
+#include "generator/formHandlerPipeline.h"
+#include "merge/formHandlerHook.h"
+#include "files/includePath.h"
+#include "merge/lineRules.h"
+#include "merge/mergeFailure.h"
+
+namespace {
+
+// Fails the run the way the merge does for a file that cannot be read to
+// its end, or that is endless.
+void failReading(const std::string& name, pieceChunks::status status) {
+  if (status == pieceChunks::status::tooLarge) {
+    failMerge("\nERROR : file %s is not a regular file and holds more than %zu MB\n\n", name.c_str(),
+              pieceChunks::kMaxUnseekableBytes >> 20);
+  }
+  failMerge("\nERROR : Unable to read file %s\n\n", name.c_str());
+}
+
+void check(const std::string& name, pieceChunks::status status) {
+  if (status != pieceChunks::status::ok) {
+    failReading(name, status);
+  }
+}
+
+// Closes a descriptor on every way out of a level.
+class descriptorCloser {
+ public:
+  explicit descriptorCloser(int descriptor) : descriptor_(descriptor) {}
+  ~descriptorCloser() { close(descriptor_); }
+  descriptorCloser(const descriptorCloser&) = delete;
+  descriptorCloser& operator=(const descriptorCloser&) = delete;
+
+ private:
+  int descriptor_;
+};
+
+// True when a piece of the file holds the form-handler class name. A file
+// read in several chunks is looked at chunk by chunk: chunks start where
+// pieces start, so no piece is split between two.
+bool mentionsFormHandler(const std::string& name, pieceChunks& chunks) {
+  for (bool more = true; more;) {
+    std::string_view chunk = chunks.chunk();
+    if (isFormHandlerText(chunk.data(), chunk.size())) {
+      return true;
+    }
+    check(name, chunks.next(more));
+  }
+  return false;
+}
+
+}  // namespace
+
+void includeExpansion::mergeFile(const std::string& name) {
+  if (depth_ >= kMaxNesting) {
+    failMerge("\nERROR : include nesting deeper than %d levels at file %s\n\n", kMaxNesting,
+              name.c_str());
+  }
+  if (buffers_.size() <= static_cast<std::size_t>(depth_)) {
+    buffers_.resize(depth_ + 1);
+  }
+  // The buffer of this level stays put while deeper levels add theirs.
+  std::vector<char> buffer = std::move(buffers_[depth_]);
+  ++depth_;
+  try {
+    mergeOpenedFile(name, buffer);
+  } catch (const std::bad_alloc&) {
+    // The innermost level names the file; the levels above let the failure
+    // pass, since it is no longer a bad_alloc.
+    failMerge("\nERROR : Unable to Allocate Memory while merging file %s\n\n", name.c_str());
+  }
+  --depth_;
+  buffers_[depth_] = std::move(buffer);
+}
+
+void includeExpansion::mergeOpenedFile(const std::string& name, std::vector<char>& buffer) {
+  std::string path;
+  openedFile file = openIncludeFile(name, path);
+  if (file.descriptor < 0) {
+    failMerge("\nERROR : file %s not found\n\n", name.c_str());
+  }
+  descriptorCloser closeSource(file.descriptor);
+  sources_.opened(depth_ == 1 ? sourceRole::input : sourceRole::include, name, path, file.info);
+
+  sourceCursor cursor;
+  sourceCursor* const including = cursor_;
+  if (lineMap_ != nullptr) {
+    cursor.path = lineMap_->pathNumber(absolutePath(path));
+    cursor.includedFromPath = including ? includingPath_ : cursor.path;
+    cursor.includedFromLine = including ? includingLine_ : 1;
+  }
+
+  const bool regular = S_ISREG(file.info.st_mode);
+  pieceChunks source(file.descriptor, regular, regular ? file.info.st_size : 0, buffer);
+  check(name, source.start());
+  // A form-handler source is replaced by the UIL its generator writes,
+  // read back through the descriptor that wrote it.
+  scratchFile generated;
+  std::vector<generatedOrigin> origins;
+  bool replaced = false;
+  if (source.whole() ? isFormHandlerText(source.chunk().data(), source.chunk().size())
+                     : mentionsFormHandler(name, source)) {
+    replaced = generateFormHandlerSource(name, path, sources_, generated,
+                                         lineMap_ != nullptr ? &origins : nullptr);
+    if (replaced && lineMap_ != nullptr) {
+      cursor.origins = &origins;
+    }
+  }
+
+  printf("\nprocessing file : %s\n", name.c_str());
+  cursor_ = &cursor;
+  if (replaced) {
+    struct stat info;
+    if (fstat(generated.descriptor(), &info) != 0 ||
+        lseek(generated.descriptor(), 0, SEEK_SET) != 0) {
+      failMerge("\nERROR : Unable to read file %s\n\n", generated.name().c_str());
+    }
+    sources_.opened(sourceRole::generated, generated.name(), generated.name(), info);
+    pieceChunks copy(generated.descriptor(), true, info.st_size, buffer);
+    check(generated.name(), copy.start());
+    copyChunks(generated.name(), copy, false);
+    removeGeneratedSource(generated);
+  } else {
+    copyChunks(name, source, !source.whole());
+  }
+  // The end marker stands for the statement that included the file; the
+  // top-level file's for its own last line.
+  if (including == nullptr) {
+    cursor.includedFromLine = cursor.origins != nullptr ? 1 : cursor.lastLine();
+    topCursor_ = cursor;
+  }
+  cursor_ = including;
+  if (style_ == includeStyle::uil) {
+    emitFor("!UIL_F_END\n", cursor.includedFromPath, cursor.includedFromLine);
+  }
+}
+
+void includeExpansion::writeClosingLine() {
+  emitFor("end module;\n", topCursor_.includedFromPath, topCursor_.includedFromLine);
+}
+
+long includeExpansion::sourceCursor::lineOf(const char* at) {
+  if (at > countedTo) {
+    line += std::count(countedTo, at, '\n');
+    endsInLineEnd = at[-1] == '\n';
+    countedTo = at;
+  }
+  return line;
+}
+
+void includeExpansion::emit(std::string_view bytes, const char* at) {
+  output_.write(bytes);
+  if (lineMap_ != nullptr && !bytes.empty()) {
+    long line = cursor_->lineOf(at);
+    if (cursor_->origins != nullptr) {
+      lineMap_->fromGenerated(*cursor_->origins, line, bytes);
+    } else {
+      lineMap_->fromSource(cursor_->path, line, bytes);
+    }
+  }
+}
+
+void includeExpansion::emitFor(std::string_view bytes, int path, long line) {
+  output_.write(bytes);
+  if (lineMap_ != nullptr) {
+    lineMap_->forLine(path, line, bytes);
+  }
+}
+
+void includeExpansion::copyChunks(const std::string& name, pieceChunks& chunks, bool rewind) {
+  if (rewind) {
+    check(name, chunks.rewind());
+  }
+  for (bool more = true; more;) {
+    std::string_view chunk = chunks.chunk();
+    if (lineMap_ != nullptr) {
+      cursor_->countedTo = chunk.data();
+    }
+    copyPieces(chunk);
+    if (lineMap_ != nullptr) {
+      cursor_->lineOf(chunk.data() + chunk.size());
+    }
+    check(name, chunks.next(more));
+  }
+}
+
+namespace {
+
+// Every keyword rule needs a first word that begins with I, N, E or M, and
+// none fires on a comment; most pieces of a UIL file have neither, and are
+// only copied (after the empty-literal rule). This test keeps them off the
+// word rules.
+bool mayHoldKeyword(std::string_view piece) {
+  if (piece.empty() || piece[0] == '!') {
+    return false;
+  }
+  std::size_t i = 0;
+  while (i < piece.size() && piece[i] == ' ') {
+    ++i;
+  }
+  if (i == piece.size()) {
+    return false;
+  }
+  char c = static_cast<char>(piece[i] | 0x20);
+  return c == 'i' || c == 'n' || c == 'e' || c == 'm';
+}
+
+// Finds double quotes standing together inside a piece. The next quote of
+// the file is kept from one piece to the next, so that a file is searched
+// for quotes once rather than piece by piece.
+class quotePairFinder {
+ public:
+  quotePairFinder(const char* begin, const char* end) : next_(begin), end_(end) { advance(begin); }
+
+  bool pairIn(const char* begin, const char* end) {
+    if (next_ < begin) {
+      advance(begin);
+    }
+    while (next_ < end) {
+      if (next_ + 1 < end && next_[1] == '"') {
+        return true;
+      }
+      advance(next_ + 1);
+    }
+    return false;
+  }
+
+ private:
+  void advance(const char* from) {
+    const void* q = std::memchr(from, '"', static_cast<std::size_t>(end_ - from));
+    next_ = q ? static_cast<const char*>(q) : end_;
+  }
+
+  const char* next_;
+  const char* end_;
+};
+
+}  // namespace
+
+void includeExpansion::copyPieces(std::string_view text) {
+  const char* const end = text.data() + text.size();
+  quotePairFinder quotes(text.data(), end);
+  // Pieces that no rule changes are written together, in one block.
+  const char* unchanged = text.data();
+  for (const char* p = text.data(); p < end;) {
+    std::size_t length = nextPieceLength(p, static_cast<std::size_t>(end - p));
+    const bool keywordPossible = mayHoldKeyword(std::string_view(p, length));
+    const bool plain =
+        !keywordPossible && (style_ != includeStyle::uil || !quotes.pairIn(p, p + length));
+    if (!plain) {
+      emit(std::string_view(unchanged, static_cast<std::size_t>(p - unchanged)), unchanged);
+      handlePiece(std::string_view(p, length), keywordPossible);
+      unchanged = p + length;
+    }
+    p += length;
+  }
+  emit(std::string_view(unchanged, static_cast<std::size_t>(end - unchanged)), unchanged);
+}
+
+void includeExpansion::handlePiece(std::string_view piece, bool keywordPossible) {
+  const char* const start = piece.data();
+  if (style_ == includeStyle::uil) {
+    if (keywordPossible && handleUilInclude(piece)) {
+      return;
+    }
+    std::size_t at = emptyLiteralPosition(piece);
+    if (at != std::string_view::npos) {
+      // An empty string literal becomes a string of one space; only the
+      // first one of the piece is widened.
+      char widened[kMaxPieceChars + 1];
+      std::memcpy(widened, piece.data(), at);
+      widened[at] = ' ';
+      std::memcpy(widened + at + 1, piece.data() + at, piece.size() - at);
+      piece = std::string_view(widened, piece.size() + 1);
+      if (mayHoldKeyword(piece)) {
+        copyPiece(piece, start);
+      } else {
+        emit(piece, start);
+      }
+      return;
+    }
+  } else if (keywordPossible) {
+    if (std::optional<std::string> name = kbvIncludeName(piece)) {
+      followInclude(start);
+      mergeFile(*name);
+      return;
+    }
+  }
+  if (keywordPossible) {
+    copyPiece(piece, start);
+  } else {
+    emit(piece, start);
+  }
+}
+
+void includeExpansion::followInclude(const char* statement) {
+  if (lineMap_ != nullptr) {
+    includingPath_ = cursor_->path;
+    includingLine_ = cursor_->lineOf(statement);
+  }
+}
+
+void includeExpansion::copyPiece(std::string_view piece, const char* at) {
+  if (isCaseInsensitiveLine(piece)) {
+    if (namesLineWritten_) {
+      return;
+    }
+    namesLineWritten_ = true;
+  }
+  if (isModuleEndLine(piece)) {
+    return;
+  }
+  if (isModuleHeaderLine(piece)) {
+    if (moduleLineWritten_) {
+      return;
+    }
+    moduleLineWritten_ = true;
+  }
+  emit(piece, at);
+}
+
+bool includeExpansion::handleUilInclude(std::string_view piece) {
+  std::optional<std::string> name = uilIncludeName(piece);
+  if (!name) {
+    return false;
+  }
+  // A name merged before, the top-level name included, leaves no trace.
+  if (names_.contains(*name)) {
+    return true;
+  }
+  names_.add(*name);
+  followInclude(piece.data());
+  emitFor("!UIL_F_BEG '", includingPath_, includingLine_);
+  emitFor(*name, includingPath_, includingLine_);
+  emitFor("'\n", includingPath_, includingLine_);
+  mergeFile(*name);
+  return true;
+}
