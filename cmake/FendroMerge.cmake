@@ -121,11 +121,13 @@ function(_fendro_merge_uil step_script output)
   set(products "${scratch}")
 
   if(M_UID)
-    find_program(FENDRO_UIL_COMPILER uil DOC "The Motif UIL compiler fendro_merge_uil compiles with")
+    find_program(FENDRO_UIL_COMPILER uil
+      DOC "The Motif UIL compiler fendro_merge_uil compiles with")
     get_filename_component(uid "${M_UID}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_BINARY_DIR}")
     if(FENDRO_UIL_COMPILER)
       add_custom_command(OUTPUT "${uid}"
-        COMMAND ${CMAKE_COMMAND} -E env "FENDRO_UIL=${FENDRO_UIL_COMPILER}" ${front} ${M_UIL_FLAGS} -o "${uid}" "${output}"
+        COMMAND ${CMAKE_COMMAND} -E env "FENDRO_UIL=${FENDRO_UIL_COMPILER}"
+                ${front} ${M_UIL_FLAGS} -o "${uid}" "${output}"
         DEPENDS "${output}" ${front_depends} "${FENDRO_UIL_COMPILER}"
         COMMENT "Compiling ${output_name} into ${uid}"
         VERBATIM)

@@ -16,7 +16,8 @@ cmake --install "$fendro_build" --prefix "$work/prefix" >/dev/null
 cp -r "$(dirname "$0")/project" "$work/the project"
 ui="$work/the project/ui"
 build=$work/build
-cmake -S "$work/the project" -B "$build" -G "$generator" -DCMAKE_PREFIX_PATH="$work/prefix" >/dev/null
+cmake -S "$work/the project" -B "$build" -G "$generator" -DCMAKE_PREFIX_PATH="$work/prefix" \
+  >/dev/null
 
 fail() { echo "FAIL ($generator): $*"; echo "--- build log"; cat "$work/log"; exit 1; }
 run_build() { cmake --build "$build" >"$work/log" 2>&1; }
@@ -50,7 +51,10 @@ edit() {
 
 echo "== asking for a UID without a uil compiler is a configure error naming the package"
 # Nothing is searched but what the project names, so uil is not found.
-case "$generator" in Ninja) build_tool=$(command -v ninja) ;; *) build_tool=$(command -v make) ;; esac
+case "$generator" in
+  Ninja) build_tool=$(command -v ninja) ;;
+  *) build_tool=$(command -v make) ;;
+esac
 if cmake -S "$work/the project" -B "$work/no-uil" -G "$generator" -DCMAKE_PREFIX_PATH="$work/prefix" \
      -DCMAKE_MAKE_PROGRAM="$build_tool" -DCMAKE_C_COMPILER="$(command -v cc)" -DCMAKE_FIND_USE_CMAKE_SYSTEM_PATH=OFF \
      -DCMAKE_FIND_USE_SYSTEM_ENVIRONMENT_PATH=OFF >"$work/log" 2>&1; then
@@ -63,7 +67,8 @@ echo "== first build ($generator)"
 expect_build "first build" yes yes
 [ -s "$build/app.uid" ] && [ -s "$build/app.linemap" ] && [ -s "$build/app.lis" ] ||
   fail "first build: app.uid, app.linemap or the listing that UIL_FLAGS asks for is missing"
-grep -q "^value texts_value : 'texts';$" "$build/app.uil" || fail "first build: texts.uih not merged"
+grep -q "^value texts_value : 'texts';$" "$build/app.uil" ||
+  fail "first build: texts.uih not merged"
 expect_nothing_to_do "unchanged tree"
 
 echo "== each kind of file read merges again"
@@ -93,7 +98,8 @@ edit sub/panel.uil "2s/.*/value panel_text : ;/"
 ! run_build || fail "a syntax error: the build succeeded"
 grep -q -P "^\t\t line: 2  file: \Q$ui/sub/panel.uil\E$" "$work/log" ||
   fail "a syntax error: no location at sub/panel.uil line 2"
-grep -q "^Error: unexpected SEMICOLON token seen" "$work/log" || fail "a syntax error: no uil message"
+grep -q "^Error: unexpected SEMICOLON token seen" "$work/log" ||
+  fail "a syntax error: no uil message"
 ! grep -q "file: $build/app.uil" "$work/log" || fail "a syntax error: located in the merged file"
 edit sub/panel.uil "2s/.*/value panel_text : 'fixed';/"
 expect_build "the error fixed" yes yes

@@ -23,7 +23,8 @@ expect_merge() {  # <merged file>
 
 echo "== install into a prefix"
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
-for f in bin/fendro bin/fendro-uil "$libdir/libfendro.so" "$libdir/libfendro.so.1" include/fendro.h \
+for f in bin/fendro bin/fendro-uil "$libdir/libfendro.so" "$libdir/libfendro.so.1" \
+         include/fendro.h \
          "$libdir/cmake/fendro/fendroConfig.cmake" "$libdir/cmake/fendro/fendroConfigVersion.cmake" \
          "$libdir/pkgconfig/fendro.pc" share/man/man1/fendro.1.gz share/man/man1/fendro-uil.1.gz \
          share/doc/fendro/README.md; do
