@@ -18,6 +18,7 @@
 # Both steps print nothing but the build tool's own line when they succeed,
 # and all they printed when they fail. They belong to the target TARGET
 # (default: merge_<output file name>), which is part of the default build.
+
 # The file list of the merge is a DEPFILE, which Ninja reads only once CMake
 # has made its paths relative to the build folder (CMP0116). Functions keep
 # the policies of their definition, so this holds whatever the calling
