@@ -16,10 +16,13 @@ namespace {
 
 bool registered(const void* user) { return VlaFindAddr(headerOfUser(user)) != nullptr; }
 
+// Reads through a memory checker's marks: the area may be released.
 bool allBytes(const void* at, size_t n, unsigned char value) {
   const auto* bytes = static_cast<const unsigned char*>(at);
   for (size_t i = 0; i < n; ++i) {
-    if (bytes[i] != value) {
+    unsigned char byte;
+    vlaPeek(&byte, bytes + i, 1);
+    if (byte != value) {
       return false;
     }
   }
@@ -38,11 +41,11 @@ TEST_F(level1, blockOfHundredBytesOccupiesHundredTwenty) {
   EXPECT_EQ(vla.lastRequestSize, 120u);
   EXPECT_EQ(vla.currentTotal - before - (vla.context.tableBytes - tables), 120);
   const unsigned char* header = block - 16;
-  EXPECT_EQ(vlaRead32(header), 100u);
-  EXPECT_EQ(vlaRead32(header + 4), 1u);
-  EXPECT_EQ(vlaRead32(header + 8), 0u);  // no name at level 1
-  EXPECT_EQ(std::memcmp(header + 12, "qarn", 4), 0);
-  EXPECT_EQ(std::memcmp(block + 100, "qarn", 4), 0);
+  EXPECT_EQ(vlaPeek32(header), 100u);
+  EXPECT_EQ(vlaPeek32(header + 4), 1u);
+  EXPECT_EQ(vlaPeek32(header + 8), 0u);  // no name at level 1
+  EXPECT_TRUE(vlaPeekTag(header + 12, "qarn"));
+  EXPECT_TRUE(vlaPeekTag(block + 100, "qarn"));
   EXPECT_TRUE(registered(block));
   const int32_t peak = vla.maximumTotal;
   velmo_free(block);
@@ -61,7 +64,7 @@ TEST_F(level1, newAreasBelowOneHundredThousandBytesAreFilled) {
   // read on purpose, to see that they were not filled.
   VALGRIND_MAKE_MEM_DEFINED(plain, 100000);
   EXPECT_FALSE(allBytes(plain, 100000, 0xFE));
-  EXPECT_EQ(std::memcmp(plain + 100000, "qarn", 4), 0);
+  EXPECT_TRUE(vlaPeekTag(plain + 100000, "qarn"));
   velmo_free(plain);
   velmo_free(filled);
   // A released arena element stays readable: its user area reads 0x7F.
@@ -69,14 +72,14 @@ TEST_F(level1, newAreasBelowOneHundredThousandBytesAreFilled) {
   EXPECT_TRUE(allBytes(small, 30, 0xFE));
   velmo_free(small);
   EXPECT_TRUE(allBytes(small, 30, 0x7F));
-  EXPECT_EQ(std::memcmp(small - 4, "free", 4), 0);
+  EXPECT_TRUE(vlaPeekTag(small - 4, "free"));
 }
 
 TEST_F(level1, byteWrittenPastTheEndIsReportedAndTheBlockReleased) {
   auto* block = static_cast<char*>(velmo_malloc(10, "past", 0));
   const int32_t overwrites = vla.overwriteCount;
   const int32_t before = vla.currentTotal;
-  block[10] = 'x';
+  damageByte(block + 10, 'x');
   velmo_free(block);
   EXPECT_EQ(takeErrors(),
             reportText("Memory Overwrite beyond the length of the buffer.", "velmo_free", nullptr, block));
@@ -89,7 +92,7 @@ TEST_F(level1, byteWrittenInFrontIsReportedAndTheBlockStaysLive) {
   auto* block = static_cast<char*>(velmo_malloc(10, "front", 0));
   const int32_t before = vla.currentTotal;
   const int32_t overwrites = vla.overwriteCount;
-  block[-1] = 'x';
+  damageByte(block - 1, 'x');
   velmo_free(block);
   EXPECT_EQ(takeErrors(), reportText("Memory Overwrite before the beginning of the buffer.",
                                      "velmo_free", nullptr, block));
@@ -99,12 +102,12 @@ TEST_F(level1, byteWrittenInFrontIsReportedAndTheBlockStaysLive) {
   EXPECT_EQ(vla.lastReleasedSize, 0u);
   // A damaged size word counts as damage in front too, so that nothing is
   // read or filled past the block.
-  block[-1] = 'n';
-  vlaWrite32(block - 16, 5000);
+  damageByte(block - 1, 'n');
+  vlaPoke32(block - 16, 5000);
   velmo_free(block);
   EXPECT_EQ(takeErrors(), reportText("Memory Overwrite before the beginning of the buffer.",
                                      "velmo_free", nullptr, block));
-  vlaWrite32(block - 16, 10);
+  vlaPoke32(block - 16, 10);
   velmo_free(block);
   EXPECT_EQ(takeErrors(), "");
   EXPECT_FALSE(registered(block));
@@ -189,7 +192,7 @@ TEST_F(level1, reallocKeepsTheOldBlocksClass) {
   ASSERT_NE(grown, nullptr);
   EXPECT_EQ(vla.reallocCalls, reallocs + 1);
   EXPECT_EQ(std::memcmp(grown, "abcdefghij", 10), 0);
-  EXPECT_EQ(vlaRead32(grown - 12), static_cast<uint32_t>(Permanent));
+  EXPECT_EQ(vlaPeek32(grown - 12), static_cast<uint32_t>(Permanent));
   EXPECT_EQ(vla.context.permanentBytes, permanent + 40);
   EXPECT_EQ(vla.context.temporaryBytes, temporary);
   EXPECT_FALSE(registered(block));
@@ -205,7 +208,7 @@ TEST_F(level1, reallocOfReleasedForeignOrDamagedBlocksIsRefused) {
   auto* damaged = static_cast<char*>(velmo_malloc(20, "r", 0));
   velmo_free(released);
   static char foreign[64];
-  damaged[-2] = 0;
+  damageByte(damaged - 2, 0);
   const int32_t invalid = vla.invalidFreeCount;
   const int32_t overwrites = vla.overwriteCount;
   EXPECT_EQ(velmo_realloc(released, 40, "caller", 0), nullptr);
@@ -221,7 +224,7 @@ TEST_F(level1, reallocOfReleasedForeignOrDamagedBlocksIsRefused) {
   EXPECT_EQ(vla.invalidFreeCount, invalid + 2);
   EXPECT_EQ(vla.overwriteCount, overwrites + 1);
   EXPECT_TRUE(registered(damaged));
-  damaged[-2] = 'r';
+  damageByte(damaged - 2, 'r');
   velmo_free(damaged);
   EXPECT_EQ(takeErrors(), "");
 }
@@ -241,7 +244,7 @@ TEST_F(level1, callocZeroesTheWholeArea) {
   const int32_t callocs = vla.callocCalls;
   auto* block = static_cast<unsigned char*>(velmo_calloc(7, 10, "zero", 0));
   EXPECT_TRUE(allBytes(block, 70, 0));
-  EXPECT_EQ(vlaRead32(block - 16), 70u);
+  EXPECT_EQ(vlaPeek32(block - 16), 70u);
   EXPECT_EQ(vla.callocCalls, callocs + 1);
   velmo_free(block);
   EXPECT_EQ(velmo_calloc(65536, 65537, "zero", 0), nullptr);

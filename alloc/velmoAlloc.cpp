@@ -47,12 +47,12 @@ const char* nameOfBlock(const vlaHeaderView& view) {
 }
 
 void setHandle(void* user, uint32_t handle) {
-  vlaWrite32(static_cast<char*>(user) - kHeaderBytes + kHandleOffset, handle);
+  vlaPoke32(static_cast<char*>(user) - kHeaderBytes + kHandleOffset, handle);
 }
 
 uint32_t headerSize(const void* user) {
-  return vla.debugLevel == DbgLvl_None ? vlaRead32(static_cast<const char*>(user) - kLevel0Overhead)
-                                       : vlaRead32(static_cast<const char*>(user) - kHeaderBytes);
+  return vla.debugLevel == DbgLvl_None ? vlaPeek32(static_cast<const char*>(user) - kLevel0Overhead)
+                                       : vlaPeek32(static_cast<const char*>(user) - kHeaderBytes);
 }
 
 // A new block at levels 1 and 2, booked under its identifier at level 2.
@@ -182,6 +182,7 @@ void velmo_alloc_init(int minimumLevel, FILE* stream) {
     if (vla.debugLevel != DbgLvl_None) {
       vla.verbose = 1;
     }
+    vla.checker = VlaCheckerPresent() ? 1 : 0;
     VlaInitTables(vla.debugLevel, stream ? stream : stdout, vla.fenceCheck, vla.insideCheck);
     VlaInitU2(vla.context);
   }
@@ -213,9 +214,10 @@ namespace {
 inline void keepBusyStore() { asm volatile("" ::: "memory"); }
 
 // True when a call can take the level-0 path straight: configured, no
-// checking, no listing rows.
+// checking, no listing rows, no memory checker to tell.
 inline bool plainLevel0() {
-  return vla.enabled != 0 && vla.debugLevel == DbgLvl_None && vla.printFlag == 0;
+  return vla.enabled != 0 && vla.debugLevel == DbgLvl_None && vla.printFlag == 0 &&
+         vla.checker == 0;
 }
 
 // True when a call can take the level-1 path straight: configured, checking
@@ -374,7 +376,7 @@ void velmo_free(void* block) {
     vla.busy = 1;
     vla.started = 1;
     keepBusyStore();
-    VlaFreeBlock(block);
+    VlaFreeLevel0(block);
     keepBusyStore();
     vla.busy = 0;
     return;

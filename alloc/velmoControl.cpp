@@ -69,10 +69,10 @@ bool VlaLiveUserSize(const void* address, uint32_t* userSize) {
     return false;
   }
   const char* bytes = reinterpret_cast<const char*>(header);
-  if (!vlaTagIs(bytes + kLeadTagOffset, kLiveTag)) {
+  if (!vlaPeekTag(bytes + kLeadTagOffset, kLiveTag)) {
     return false;
   }
-  *userSize = vlaRead32(bytes + kSizeOffset);
+  *userSize = vlaPeek32(bytes + kSizeOffset);
   return true;
 }
 

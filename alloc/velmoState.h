@@ -190,6 +190,7 @@ struct vlaState {
   uint32_t lastReleasedSize = 0; ///< the latest released block, overhead included; 0 on failure
   FILE* errorStream = nullptr;   ///< where error reports go; none until configured
   int32_t warningSwitch = -1;    ///< QARN_Y_NOMEMORY is set (1) or not (0); -1 until read
+  int32_t checker = 0;           ///< a memory checker is told about blocks (vlaChecker.h)
   uint32_t rowCount = 0;         ///< listing rows written
 
   vlaContext context;

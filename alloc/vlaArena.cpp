@@ -71,8 +71,22 @@ void* VlaRefillArena(vlaArena& arena) {
     std::memcpy(slab + size * i, &next, sizeof next);
   }
   rememberSlab(reinterpret_cast<uintptr_t>(slab), reinterpret_cast<uintptr_t>(slab) + size * elements);
+  if (vla.checker) {
+    // Every element of a new slab is free, so none of it is the host's.
+    VlaCheckerTakeSlab(slab, size * elements);
+  }
   arena.freeHead = slab;
   return slab;
+}
+
+void VlaSysFreeMarked(void* block, uint32_t headerBytes) {
+  VlaCheckerOpen(block, headerBytes);
+  const uint32_t total = vlaRead32(block);
+  const uint32_t span = vlaSpanOf(total);
+  SysFree(block);
+  if (total <= vla.arenaLimit) {
+    VlaCheckerClose(block, span);
+  }
 }
 
 bool VlaInSlab(uintptr_t address, uint32_t bytes) {

@@ -52,6 +52,7 @@ static inline void removeEntry(uintptr_t header, vlaAddrEntry* entry) {
 
 
 // The classification itself, inline in the release, which runs on every block.
+template <bool marked>
 static inline vlaBlockState classify(const void* user, vlaHeaderView* view, vlaAddrEntry** found) {
   const char* header = headerOf(user);
   vlaAddrEntry* entry = VlaIndexFind(vla.addrIndex, addressOf(header));
@@ -63,21 +64,23 @@ static inline vlaBlockState classify(const void* user, vlaHeaderView* view, vlaA
     // went back to the C library is never read again, so a second release of
     // a block above the threshold reads as an invalid pointer.
     if (addressOf(user) >= kHeaderBytes && VlaInSlab(addressOf(header), kHeaderBytes) &&
-        vlaTagIs(header + kLeadTagOffset, kReleasedMark)) {
-      view->handle = vlaRead32(header + kHandleOffset);
+        vlaPeekTagAs<marked>(header + kLeadTagOffset, kReleasedMark)) {
+      view->handle = vlaPeek32As<marked>(header + kHandleOffset);
       return vlaBlockState::released;
     }
     return vlaBlockState::unknown;
   }
-  view->userSize = vlaRead32(header + kSizeOffset);
-  view->memoryClass = static_cast<int32_t>(vlaRead32(header + kClassOffset));
-  view->handle = vlaRead32(header + kHandleOffset);
-  if (vlaTagIs(header + kLeadTagOffset, kReleasedMark)) {
+  char fields[kHeaderBytes];
+  vlaCopyAs<marked>(fields, header, sizeof fields);
+  view->userSize = vlaRead32(fields + kSizeOffset);
+  view->memoryClass = static_cast<int32_t>(vlaRead32(fields + kClassOffset));
+  view->handle = vlaRead32(fields + kHandleOffset);
+  if (vlaTagIs(fields + kLeadTagOffset, kReleasedMark)) {
     return vlaBlockState::released;
   }
   // A size word or class that is not the one registered is damage in front
   // of the user area too; trusting it would read and fill past the block.
-  if (!vlaTagIs(header + kLeadTagOffset, kLiveTag) || view->userSize != entry->userSize ||
+  if (!vlaTagIs(fields + kLeadTagOffset, kLiveTag) || view->userSize != entry->userSize ||
       static_cast<uint32_t>(view->memoryClass) > NonStandard) {
     return vlaBlockState::damaged;
   }
@@ -86,7 +89,8 @@ static inline vlaBlockState classify(const void* user, vlaHeaderView* view, vlaA
 
 vlaBlockState VlaClassifyBlock(const void* user, vlaHeaderView* view, vlaAddrEntry** found) {
   vlaAddrEntry* entry = nullptr;
-  const vlaBlockState state = classify(user, view, &entry);
+  const vlaBlockState state =
+      vla.checker ? classify<true>(user, view, &entry) : classify<false>(user, view, &entry);
   if (found) {
     *found = entry;
   }
@@ -174,7 +178,8 @@ static inline __attribute__((always_inline)) void addAddr(uintptr_t header, uint
 
 void VlaAddAddr(uintptr_t header, uint32_t userSize) { addAddr(header, userSize); }
 
-void* VlaAllocLevel0Block(uint32_t size) {
+template <bool marked>
+static void* allocLevel0(uint32_t size) {
   if (size == 0) {
     return nullptr;
   }
@@ -187,7 +192,7 @@ void* VlaAllocLevel0Block(uint32_t size) {
   }
   const uint32_t request = size + kLevel0Overhead;
   vla.lastRequestSize = request;
-  void* block = VlaSystemRequest(request);
+  void* block = VlaSystemRequest<marked>(request);
   if (!block) {
     return nullptr;
   }
@@ -196,10 +201,30 @@ void* VlaAllocLevel0Block(uint32_t size) {
     vla.maximumTotal = vla.currentTotal;
   }
   vlaWrite32(block, size);
+  if constexpr (marked) {
+    VlaCheckerHandOut(block, kLevel0Overhead, size, vlaSpanOf(request), false);
+  }
   return static_cast<char*>(block) + kLevel0Overhead;
 }
 
-void* VlaAllocCheckedBlock(uint32_t size, int memoryClass, int* errorCode) {
+void* VlaAllocLevel0Block(uint32_t size) {
+  return vla.checker ? allocLevel0<true>(size) : allocLevel0<false>(size);
+}
+
+int VlaFreeLevel0Marked(void* user) {
+  void* block = static_cast<char*>(user) - kLevel0Overhead;
+  const uint32_t size = vlaPeek32(block);
+  const uint32_t total = size + kLevel0Overhead;
+  vlaPoke32(block, total);
+  vla.lastReleasedSize = total;
+  vlaBump(vla.currentTotal, -int64_t{total});
+  VlaCheckerGiveBack(user, size);
+  VlaSysFreeMarked(block, kLevel0Overhead);
+  return 0;
+}
+
+template <bool marked>
+static void* allocChecked(uint32_t size, int memoryClass, int* errorCode) {
   if (size == 0) {
     *errorCode = kErrZeroLength;
     return nullptr;
@@ -211,7 +236,7 @@ void* VlaAllocCheckedBlock(uint32_t size, int memoryClass, int* errorCode) {
   }
   const uint32_t request = size + kCheckOverhead;
   vla.lastRequestSize = request;
-  char* header = static_cast<char*>(VlaSystemRequest(request));
+  char* header = static_cast<char*>(VlaSystemRequest<marked>(request));
   if (!header) {
     return nullptr;
   }
@@ -229,15 +254,24 @@ void* VlaAllocCheckedBlock(uint32_t size, int memoryClass, int* errorCode) {
     vlaFill(user, kNewFill, size);
   }
   std::memcpy(user + size, kLiveTag, 4);
+  if constexpr (marked) {
+    VlaCheckerHandOut(header, kHeaderBytes, size, vlaSpanOf(request), size < kFillLimit);
+  }
   return user;
 }
 
-int VlaFreeCheckedBlock(void* user) {
+void* VlaAllocCheckedBlock(uint32_t size, int memoryClass, int* errorCode) {
+  return vla.checker ? allocChecked<true>(size, memoryClass, errorCode)
+                     : allocChecked<false>(size, memoryClass, errorCode);
+}
+
+template <bool marked>
+static int freeChecked(void* user) {
   char* header = headerOf(user);
   vla.lastReleasedSize = 0;
   vlaHeaderView view;
   vlaAddrEntry* entry = nullptr;
-  switch (classify(user, &view, &entry)) {
+  switch (classify<marked>(user, &view, &entry)) {
     case vlaBlockState::released:
       countInvalidFree(view.handle);
       return kErrAlreadyFreed;
@@ -251,11 +285,11 @@ int VlaFreeCheckedBlock(void* user) {
       break;
   }
   int result = 0;
-  if (!vlaTagIs(static_cast<char*>(user) + view.userSize, kLiveTag)) {
+  if (!vlaPeekTagAs<marked>(static_cast<char*>(user) + view.userSize, kLiveTag)) {
     countOverwrite(view.handle);
     result = kErrOverwriteBeyond;
   }
-  std::memcpy(header + kLeadTagOffset, kReleasedMark, 4);
+  vlaCopyAs<marked>(header + kLeadTagOffset, kReleasedMark, 4);
   if (view.userSize < kFillLimit) {
     vlaFill(user, kReleasedFill, view.userSize);
   }
@@ -263,13 +297,22 @@ int VlaFreeCheckedBlock(void* user) {
   vlaBump(vla.context.bufferHeaderBytes, -int64_t{kCheckOverhead});
   VlaUpdateTotals();
   const uint32_t total = view.userSize + kCheckOverhead;
-  vlaWrite32(header + kSizeOffset, total);
+  vlaPoke32As<marked>(header + kSizeOffset, total);
   vla.lastReleasedSize = total;
   // The index is unchanged since the classification found the entry, so the
   // removal goes through it instead of a second lookup.
-  SysFree(header);
+  if constexpr (marked) {
+    VlaCheckerGiveBack(user, view.userSize);
+    VlaSysFreeMarked(header, kHeaderBytes);
+  } else {
+    SysFree(header);
+  }
   removeEntry(addressOf(header), entry);
   return result;
+}
+
+int VlaFreeCheckedBlock(void* user) {
+  return vla.checker ? freeChecked<true>(user) : freeChecked<false>(user);
 }
 
 void VlaRemoveAddr(uintptr_t header) {
@@ -322,9 +365,9 @@ int velmo_buffer_check(const void* address, int fenceCheck, int insideCheck) {
       ++problems;
     }
     if (fenceCheck) {
-      if (vlaTagIs(header + kLeadTagOffset, kLiveTag)) {
-        if (!vlaTagIs(header + kHeaderBytes + size, kLiveTag)) {
-          VlaReportError(kErrOverwriteBeyond, VlaNameOf(vlaRead32(header + kHandleOffset)),
+      if (vlaPeekTag(header + kLeadTagOffset, kLiveTag)) {
+        if (!vlaPeekTag(header + kHeaderBytes + size, kLiveTag)) {
+          VlaReportError(kErrOverwriteBeyond, VlaNameOf(vlaPeek32(header + kHandleOffset)),
                          kRtnBufferCheck, header + kHeaderBytes);
           ++problems;
         }

@@ -144,8 +144,8 @@ TEST_F(vlaBlock, bufferCheckFindsDamagedTagsAndAddressesInsideBlocks) {
   EXPECT_EQ(velmo_buffer_check(past - 16, 0, 1), 0);
   EXPECT_EQ(velmo_buffer_check(past + 10, 0, 0), 0);
 
-  past[100] = 0;
-  front[-3] = 0;
+  damageByte(past + 100, 0);
+  damageByte(front - 3, 0);
   EXPECT_EQ(velmo_buffer_check(nullptr, 1, 0), 2);
   const std::string errors = takeErrors();
   EXPECT_NE(errors.find(reportText("Memory Overwrite beyond the length of the buffer.",
@@ -161,8 +161,8 @@ TEST_F(vlaBlock, bufferCheckFindsDamagedTagsAndAddressesInsideBlocks) {
   velmo_buffer_check(nullptr, 1, 0);
   EXPECT_EQ(vla.overwriteCount, overwrites);
   takeErrors();
-  past[100] = 'q';
-  front[-3] = 'a';
+  damageByte(past + 100, 'q');
+  damageByte(front - 3, 'a');
   EXPECT_EQ(velmo_buffer_check(nullptr, 1, 1), 0);
   velmo_free(past);
   velmo_free(front);
@@ -195,6 +195,11 @@ TEST_F(vlaBlock, refusedTableGrowthLeavesTheBlockUnregistered) {
   velmo_free(unregistered);
   EXPECT_EQ(takeErrors(), reportText("Attempt to free an invalid pointer.", "velmo_free", nullptr,
                                      unregistered));
+  // The test gives it back to the C library itself, and tells a memory
+  // checker, which saw it handed out.
+  if (vla.checker) {
+    VlaCheckerGiveBack(unregistered, kBlockSize);
+  }
   std::free(reinterpret_cast<void*>(headerOfUser(unregistered)));
   releaseAll(kept);
 }

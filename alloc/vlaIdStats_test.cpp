@@ -125,7 +125,7 @@ TEST_F(vlaIdStats, refusedPoolChunkLeavesTheBlockWithoutAName) {
   ASSERT_NE(block, nullptr);
   EXPECT_EQ(takeErrors(),
             reportText("Insufficient memory for table space.", "add_idstat", nullptr, nullptr));
-  EXPECT_EQ(vlaRead32(static_cast<char*>(block) - 8), 0u);
+  EXPECT_EQ(vlaPeek32(static_cast<char*>(block) - 8), 0u);
   const int32_t nullFrees = vla.nullRecord.calls[3];
   velmo_free(block);
   EXPECT_EQ(vla.nullRecord.calls[3], nullFrees + 1);

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "alloc/velmoState.h"
+#include "alloc/vlaChecker.h"
 #include "fendro.h"
 
 // ---- Error reports (vlaIdStats.cpp) ----------------------------------------
@@ -91,7 +92,9 @@ bool VlaInSlab(uintptr_t address, uint32_t bytes);
 void VlaWriteArenaSummary(FILE* file);
 
 /// A block of request bytes: from an arena up to the threshold, else from the
-/// C library. Null when refused.
+/// C library. Null when refused. Marked: an arena element is made usable for
+/// the allocator, which forms the block and then announces it.
+template <bool marked = false>
 inline void* SysMalloc(uint32_t request) {
   if (request > vla.arenaLimit) {
     return vla.runtimeMalloc(request);
@@ -103,6 +106,9 @@ inline void* SysMalloc(uint32_t request) {
     if (!element) {
       return nullptr;
     }
+  }
+  if constexpr (marked) {
+    VlaCheckerOpen(element, static_cast<size_t>(arena.elementSize));
   }
   arena.freeHead = *static_cast<void**>(element);
   vlaBump(arena.allocations);
@@ -123,14 +129,20 @@ inline void SysFree(void* block) {
   vlaBump(arena.releases);
 }
 
+/// SysFree under a memory checker, after the block's release was announced:
+/// the header is made usable for SysFree's read and link, and an arena
+/// element ends unusable as a whole.
+void VlaSysFreeMarked(void* block, uint32_t headerBytes);
+
 /// The limit check, the system request and the refusal handling as one step.
+template <bool marked = false>
 inline void* VlaSystemRequest(uint32_t request) {
   if (__builtin_expect(vla.memoryLimit != 0 || vla.warningSwitch < 0, 0)) {
     if (!VlaLimitAllows(request)) {
       return nullptr;
     }
   }
-  void* block = SysMalloc(request);
+  void* block = SysMalloc<marked>(request);
   if (__builtin_expect(block == nullptr, 0)) {
     VlaSystemRefused(request);
   }
@@ -213,15 +225,20 @@ inline void* VlaAllocBlock(uint32_t size, int memoryClass, int* errorCode) {
   if (vla.debugLevel != DbgLvl_None) {
     return VlaAllocCheckedBlock(size, memoryClass, errorCode);
   }
+  // Under a memory checker every level-0 block is announced, on the way
+  // that is out of line anyway.
+  if (__builtin_expect(vla.checker != 0, 0)) {
+    return VlaAllocLevel0Block(size);
+  }
   return VlaAllocLevel0(size);
 }
 
-inline int VlaFreeBlock(void* user) {
-  if (vla.debugLevel != DbgLvl_None) {
-    return VlaFreeCheckedBlock(user);
-  }
-  // Level 0 keeps no table and no tags: like the C library's free, it takes
-  // the pointer as one of its own.
+/// The level-0 release of VlaFreeLevel0 under a memory checker.
+int VlaFreeLevel0Marked(void* user);
+
+/// The level-0 release without a memory checker. Level 0 keeps no table and
+/// no tags: like the C library's free, it takes the pointer as one of its own.
+inline int VlaFreeLevel0(void* user) {
   void* block = static_cast<char*>(user) - kLevel0Overhead;
   uint32_t total = vlaRead32(block) + kLevel0Overhead;
   vlaWrite32(block, total);
@@ -229,6 +246,16 @@ inline int VlaFreeBlock(void* user) {
   vlaBump(vla.currentTotal, -int64_t{total});
   SysFree(block);
   return 0;
+}
+
+inline int VlaFreeBlock(void* user) {
+  if (vla.debugLevel != DbgLvl_None) {
+    return VlaFreeCheckedBlock(user);
+  }
+  if (__builtin_expect(vla.checker != 0, 0)) {
+    return VlaFreeLevel0Marked(user);
+  }
+  return VlaFreeLevel0(user);
 }
 
 /// Registers a header; userSize is kept beside the entry.

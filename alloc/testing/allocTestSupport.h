@@ -40,6 +40,12 @@ class allocTest : public ::testing::Test {
   }
 };
 
+/// Writes one byte where a host must not (a tag, a header): the damage that
+/// the allocator's own checks are for, written past a memory checker's marks.
+inline void damageByte(void* at, char value) {
+  vlaPoke(at, &value, 1);
+}
+
 /// The bucket of the address table that a header falls into.
 inline int bucketOfHeader(uintptr_t h) { return (((h & 0xFFFFF) >> 11) & 0x3F) ^ (h & 0x3F); }
 inline uintptr_t headerOfUser(const void* user) {
