@@ -1,28 +1,72 @@
 # fendro_merge_uil(<output> MAIN <file> [INCLUDE_DIRS <dir>...] [STYLE 1|2]
-#                  [UID <file>] [TARGET <name>])
+#                  [UID <file> [UIL_FLAGS <option>...] [UID_OPTIONAL]]
+#                  [TARGET <name>])
 #
-# Adds a build step that merges MAIN and its includes into <output> with
-# fendro, run from MAIN's folder (include names are relative to it). The step
-# runs again when any .uil file in that folder or an include directory
-# changes. With UID, the merged file is compiled with the Motif UIL compiler
-# when one is found. The step belongs to the target TARGET (default:
-# merge_<output file name>), which is part of the default build.
+# Adds a build step that merges MAIN and everything it includes into
+# <output> with fendro, run from MAIN's folder (include names are relative to
+# it). The merge writes the list of the files it read, and the step runs
+# again exactly when one of them changes (Ninja and Makefile generators).
+# <output> is replaced only when its bytes change, so that nothing compiled
+# from it is rebuilt needlessly; the line map of the merge is written beside
+# it (app.uil: app.linemap).
+#
+# With UID, the merged file is compiled with the Motif UIL compiler through
+# fendro-uil, which reports uil's messages at the original file and line;
+# UIL_FLAGS are passed to uil. Without a uil compiler that is a configure
+# error, unless UID_OPTIONAL is given (the UID file is then not built).
+#
+# Both steps print nothing but the build tool's own line when they succeed,
+# and all they printed when they fail. They belong to the target TARGET
+# (default: merge_<output file name>), which is part of the default build.
+
+# The file list of the merge is a DEPFILE, which Ninja reads only once CMake
+# has made its paths relative to the build folder (CMP0116). Functions keep
+# the policies of their definition, so this holds whatever the calling
+# project asks for, and this file's policy scope ends with it.
+if(POLICY CMP0116)
+  cmake_policy(SET CMP0116 NEW)
+endif()
+
 function(fendro_merge_uil output)
-  cmake_parse_arguments(M "" "MAIN;STYLE;UID;TARGET" "INCLUDE_DIRS" ${ARGN})
+  # Found beside this file, whichever folder of the project called it.
+  _fendro_merge_uil("${CMAKE_CURRENT_FUNCTION_LIST_DIR}/FendroMergeStep.cmake" "${output}" ${ARGN})
+endfunction()
+
+function(_fendro_merge_uil step_script output)
+  cmake_parse_arguments(M "UID_OPTIONAL" "MAIN;STYLE;UID;TARGET" "INCLUDE_DIRS;UIL_FLAGS" ${ARGN})
+  if(M_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "fendro_merge_uil: unknown arguments: ${M_UNPARSED_ARGUMENTS}")
+  endif()
+  if(NOT M_UID AND (M_UIL_FLAGS OR M_UID_OPTIONAL))
+    message(FATAL_ERROR "fendro_merge_uil: UIL_FLAGS and UID_OPTIONAL go with UID <file>")
+  endif()
   if(NOT M_MAIN)
     message(FATAL_ERROR "fendro_merge_uil: MAIN <file> is required")
+  endif()
+  if(CMAKE_VERSION VERSION_LESS 3.20)
+    message(FATAL_ERROR "fendro_merge_uil: CMake 3.20 or later is needed (DEPFILE)")
+  endif()
+  if(NOT CMAKE_GENERATOR MATCHES "Ninja|Makefiles")
+    message(FATAL_ERROR
+      "fendro_merge_uil: the Ninja or a Makefile generator is needed, not ${CMAKE_GENERATOR}")
   endif()
   get_filename_component(main "${M_MAIN}" ABSOLUTE)
   get_filename_component(main_dir "${main}" DIRECTORY)
   get_filename_component(main_name "${main}" NAME)
   get_filename_component(output "${output}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_BINARY_DIR}")
+  get_filename_component(output_dir "${output}" DIRECTORY)
+  get_filename_component(output_name "${output}" NAME)
 
   if(TARGET fendro_launcher)
     set(tool $<TARGET_FILE:fendro_launcher>)
-    set(tool_target fendro_launcher)
+    set(tool_depends fendro_launcher $<TARGET_FILE:fendro>)
+    set(front $<TARGET_FILE:fendro_uil>)
+    set(front_depends fendro_uil)
   elseif(TARGET fendro::cli)
     set(tool $<TARGET_FILE:fendro::cli>)
-    set(tool_target fendro::cli)
+    set(tool_depends fendro::cli $<TARGET_FILE:fendro::fendro>)
+    set(front $<TARGET_FILE:fendro::uil>)
+    set(front_depends fendro::uil)
   else()
     message(FATAL_ERROR "fendro_merge_uil: the fendro tool is not known (find_package(fendro))")
   endif()
@@ -44,41 +88,58 @@ function(fendro_merge_uil output)
     endif()
   endif()
 
-  set(options)
-  file(GLOB depends CONFIGURE_DEPENDS "${main_dir}/*.uil" "${main_dir}/*.UIL" "${main_dir}/*.kbv")
+  if(NOT M_TARGET)
+    string(MAKE_C_IDENTIFIER "merge_${output_name}" M_TARGET)
+  endif()
+
+  set(command ${tool})
   foreach(dir IN LISTS M_INCLUDE_DIRS)
     get_filename_component(dir "${dir}" ABSOLUTE)
-    list(APPEND options "-I${dir}")
-    file(GLOB more CONFIGURE_DEPENDS "${dir}/*.uil" "${dir}/*.UIL" "${dir}/*.kbv")
-    list(APPEND depends ${more})
+    list(APPEND command "-I${dir}")
   endforeach()
 
-  add_custom_command(OUTPUT "${output}"
-    COMMAND ${tool} ${options} "${main_name}" "${output}" ${style}
+  # The merge writes into a file of its own, which is the step's output and
+  # the target its file list names; the merged file is a copy of it, made
+  # only when the bytes differ, and so keeps its time when nothing changed.
+  set(step_dir "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/fendro_merge/${M_TARGET}")
+  set(scratch "${step_dir}/${output_name}")
+  # The name fendro-uil looks for: the last extension, if any, replaced.
+  string(REGEX REPLACE "^(.+)\\.[^.]*$" "\\1" map_stem "${output_name}")
+  set(map "${output_dir}/${map_stem}.linemap")
+  list(APPEND command "${main_name}" "${scratch}" ${style})
+  file(MAKE_DIRECTORY "${step_dir}")
+
+  add_custom_command(OUTPUT "${scratch}"
+    BYPRODUCTS "${output}" "${map}"
+    COMMAND ${CMAKE_COMMAND} "-DFENDRO_COMMAND=${command}" "-DFENDRO_DEPFILE=${scratch}.d"
+            "-DFENDRO_LINEMAP=${scratch}.linemap" "-DFENDRO_OUTPUT=${output}"
+            "-DFENDRO_OUTPUT_LINEMAP=${map}" -P "${step_script}"
     WORKING_DIRECTORY "${main_dir}"
-    DEPENDS ${depends} ${tool_target}
+    DEPFILE "${scratch}.d"
+    DEPENDS "${main}" ${tool_depends} "${step_script}"
     COMMENT "Merging ${main_name} into ${output}"
     VERBATIM)
-  set(products "${output}")
+  set(products "${scratch}")
 
   if(M_UID)
-    find_program(FENDRO_UIL_COMPILER uil)
+    find_program(FENDRO_UIL_COMPILER uil
+      DOC "The Motif UIL compiler fendro_merge_uil compiles with")
+    get_filename_component(uid "${M_UID}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_BINARY_DIR}")
     if(FENDRO_UIL_COMPILER)
-      get_filename_component(uid "${M_UID}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_BINARY_DIR}")
       add_custom_command(OUTPUT "${uid}"
-        COMMAND ${FENDRO_UIL_COMPILER} -o "${uid}" "${output}"
-        DEPENDS "${output}"
-        COMMENT "Compiling ${output} into ${uid}"
+        COMMAND ${CMAKE_COMMAND} -E env "FENDRO_UIL=${FENDRO_UIL_COMPILER}"
+                ${front} ${M_UIL_FLAGS} -o "${uid}" "${output}"
+        DEPENDS "${output}" ${front_depends} "${FENDRO_UIL_COMPILER}"
+        COMMENT "Compiling ${output_name} into ${uid}"
         VERBATIM)
       list(APPEND products "${uid}")
+    elseif(M_UID_OPTIONAL)
+      message(STATUS "fendro_merge_uil: uil not found; ${uid} is not built")
     else()
-      message(STATUS "fendro_merge_uil: uil not found; ${M_UID} is not built")
+      # One line, short enough for CMake to leave unwrapped.
+      message(FATAL_ERROR "fendro_merge_uil: uil is missing: install the Debian package uil")
     endif()
   endif()
 
-  if(NOT M_TARGET)
-    get_filename_component(stem "${output}" NAME)
-    string(MAKE_C_IDENTIFIER "merge_${stem}" M_TARGET)
-  endif()
   add_custom_target(${M_TARGET} ALL DEPENDS ${products})
 endfunction()

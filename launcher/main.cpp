@@ -1,4 +1,34 @@
-// The fendro command: hands the command line, unchanged, to the library.
+// The fendro command: answers --help and --version given alone, and hands
+// every other command line, unchanged, to the library.
+#include <cstdio>
+#include <cstring>
+
 #include "fendro.h"
 
-int main(int argc, char** argv) { return cmain(argc, argv); }
+namespace {
+
+// The synopsis of the man page, with one line per argument.
+constexpr char kUsage[] =
+    "usage: fendro [-Idir ...] [input [output [style]]]\n"
+    "       fendro --help | --version\n"
+    "Merges the UIL file input and every file it includes into one module, output.\n"
+    "  -Idir   a directory where included files are looked for (before input only)\n"
+    "  input   the top-level file; asked for when absent\n"
+    "  output  the merged file, replaced; asked for when absent\n"
+    "  style   1 (UIL) or 2 (KBV); when absent the end of the input name decides\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Only a command line of exactly one of these words is the launcher's own:
+  // anything longer, even one that begins with it, is the tool's.
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    std::fputs(kUsage, stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::fputs("fendro " FENDRO_VERSION "\n", stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
+  return cmain(argc, argv);
+}

@@ -4,10 +4,11 @@
 # valgrind memcheck, a bounded run of each fuzz target, and a smoke run of
 # each benchmark on a tiny input.
 #
-# The real-client tests need the Motif UIL compiler (Debian package uil), the
-# allocator's memory-checker tests valgrind (package valgrind), the fuzz
-# targets clang 14 with its runtime: installed here when missing and run
-# as root, otherwise named in one line.
+# The real-client tests need the Motif UIL compiler (Debian package uil); the
+# allocator's memory-checker tests valgrind (package valgrind); the
+# build-system test Ninja and make; the packaging test dpkg-shlibdeps, file,
+# pkg-config, man and lintian; the fuzz targets clang 14 with its runtime:
+# installed here when missing and run as root, otherwise named in one line.
 # Usage: scripts/test.sh [--quick]   (--quick: the release build's tests only)
 set -eu
 cd "$(dirname "$0")/.."
@@ -17,6 +18,13 @@ command -v uil >/dev/null || need+=(uil)
 # valgrind: its client-request header is built into the allocator, and the
 # memory-checker tests of every build run hosts under it.
 command -v valgrind >/dev/null || need+=(valgrind)
+command -v ninja >/dev/null || need+=(ninja-build)
+command -v make >/dev/null || need+=(make)
+command -v lintian >/dev/null || need+=(lintian)
+command -v dpkg-shlibdeps >/dev/null || need+=(dpkg-dev)
+command -v file >/dev/null || need+=(file)
+command -v pkg-config >/dev/null || need+=(pkg-config)
+command -v man >/dev/null || need+=(man-db)
 if [ "${1:-}" != "--quick" ]; then
   command -v clang++-14 >/dev/null || need+=(clang-14)
   # The fuzzer runtime sits in clang's own resource folder.

@@ -1,0 +1,35 @@
+// uil's messages end with a location line, "\t\t line: N  file: NAME" (or
+// "\t\t line: N  position: P  file: NAME"); these put the original file and
+// line in place of the merged file's, in the same layout.
+#ifndef FENDRO_UILFRONT_UILMESSAGES_H_
+#define FENDRO_UILFRONT_UILMESSAGES_H_
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "uilfront/lineMap.h"
+
+struct uilLocation {
+  long long line = 0;
+  std::string_view position;  ///< "  position: P" as printed, or empty
+  std::string_view file;
+};
+
+/// The parts of a location line (without its line end); nullopt for any
+/// other line.
+std::optional<uilLocation> parseLocationLine(std::string_view text);
+
+/// The location line for line and file, with the position part as given.
+std::string formatLocationLine(long long line, std::string_view position, std::string_view file);
+
+/// Whether a file name uil printed is the merged file the map belongs to.
+using mergedFileTest = std::function<bool(std::string_view)>;
+
+/// The line, rewritten when it is a location in the merged file that the
+/// map covers; otherwise the same bytes.
+std::string rewriteUilLine(std::string_view text, const lineMap& map,
+                           const mergedFileTest& isMerged);
+
+#endif  // FENDRO_UILFRONT_UILMESSAGES_H_
