@@ -308,9 +308,17 @@ void includeExpansion::handlePiece(std::string_view piece, bool keywordPossible)
 }
 
 void includeExpansion::followInclude(const char* statement) {
-  if (lineMap_ != nullptr) {
-    includingPath_ = cursor_->path;
-    includingLine_ = cursor_->lineOf(statement);
+  if (lineMap_ == nullptr) {
+    return;
+  }
+  includingPath_ = cursor_->path;
+  includingLine_ = cursor_->lineOf(statement);
+  // An include line of generated UIL stands where its origin does.
+  if (cursor_->origins != nullptr) {
+    if (const generatedOrigin* origin = originOf(*cursor_->origins, includingLine_)) {
+      includingPath_ = lineMap_->pathNumber(origin->path);
+      includingLine_ = origin->line;
+    }
   }
 }
 

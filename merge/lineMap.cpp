@@ -4,6 +4,13 @@
 #include <algorithm>
 #include <cstring>
 
+const generatedOrigin* originOf(const std::vector<generatedOrigin>& origins, long generatedLine) {
+  auto after = std::upper_bound(
+      origins.begin(), origins.end(), generatedLine,
+      [](long wanted, const generatedOrigin& origin) { return wanted < origin.firstLine; });
+  return after == origins.begin() ? nullptr : &*(after - 1);
+}
+
 int lineMap::pathNumber(const std::string& absolutePath) {
   auto [entry, added] = numbers_.emplace(absolutePath, static_cast<int>(paths_.size()));
   if (added) {
@@ -83,12 +90,8 @@ void lineMap::fromGenerated(const std::vector<generatedOrigin>& origins, long ge
   long outLine = outLine_;
   while (at < bytes.size()) {
     if (lineStart) {
-      auto after = std::upper_bound(
-          origins.begin(), origins.end(), line,
-          [](long wanted, const generatedOrigin& origin) { return wanted < origin.firstLine; });
-      if (after != origins.begin()) {
-        const generatedOrigin& origin = *(after - 1);
-        begin(outLine, origin.line, 0, pathNumber(origin.path));
+      if (const generatedOrigin* origin = originOf(origins, line)) {
+        begin(outLine, origin->line, 0, pathNumber(origin->path));
       }
     }
     const void* end = std::memchr(bytes.data() + at, '\n', bytes.size() - at);

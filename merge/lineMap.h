@@ -20,6 +20,10 @@
 
 #include "generator/formHandlerPipeline.h"
 
+/// The origin a generated line takes: the last one that begins at or
+/// before it; null before the first.
+const generatedOrigin* originOf(const std::vector<generatedOrigin>& origins, long generatedLine);
+
 class lineMap {
  public:
   /// The number standing for a path in the records.

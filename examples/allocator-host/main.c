@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 #include <stdint.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 typedef void (*initFn)(int, FILE*);
@@ -41,13 +42,22 @@ int main(int argc, char** argv) {
   }
   strcpy(greeting, "hello from the host");
 
-  /* One overwrite: a byte just past the end of the table's 400 bytes. */
-  table[400] = '!';
-  release(table);
-
-  /* One double release of a small block. */
-  release(scratch);
-  release(scratch);
+  /* The faults are made only where the allocator checks blocks (the first
+     character of VELMO_MEMORY_DEBUG_LEVEL names a level above 0): at level 0
+     they would be real faults in the C library's heap. */
+  const char* level = getenv("VELMO_MEMORY_DEBUG_LEVEL");
+  if (level != NULL && *level != '\0' && strchr("1234CcFf", *level) != NULL) {
+    /* One overwrite: a byte just past the end of the table's 400 bytes. */
+    table[400] = '!';
+    release(table);
+    /* One double release of a small block. */
+    release(scratch);
+    release(scratch);
+  } else {
+    printf("allocator-host: level 0 checks nothing, so no fault is made\n");
+    release(table);
+    release(scratch);
+  }
 
   release(greeting);
   if (report(reportPath) != 0) {
