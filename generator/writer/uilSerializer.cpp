@@ -1,33 +1,38 @@
-// The generated UIL, line by line. Each line is flushed as it is written, so
-// that what was generated before a failure can be read in the file.
+// The generated UIL, line by line. The file is private to the run and is read
+// only after it is closed, so nothing is gained by flushing lines one by one:
+// the text goes out in large blocks, and the close writes the rest.
 #include "generator/writer/uilSerializer.h"
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
+
+// One write per this many bytes of generated text.
+constexpr std::size_t kOutputBlockBytes = 1 << 20;
 
 constexpr const char* kIndent8 = "        ";
 constexpr const char* kIndent12 = "            ";
 
 void writeLine(std::ostream& out, const std::string& text) {
-  out << text << std::endl;
+  out << text << '\n';
 }
 
 void writeLine(std::ostream& out, const char* indent, const std::string& text) {
-  out << indent << text << std::endl;
+  out << indent << text << '\n';
 }
 
 // "key=value;" at 12 blanks, only when the value was given.
 void writeSetAttribute(std::ostream& out, const char* key, const std::string& value) {
   if (!value.empty()) {
-    out << kIndent12 << key << "=" << value << ";" << std::endl;
+    out << kIndent12 << key << "=" << value << ";\n";
   }
 }
 
 void writeHeader(std::ostream& out, uilObject& object) {
   out << "object " << object.getName() << ":user_defined procedure " << object.getClassName()
-      << std::endl;
+      << '\n';
 }
 
 void writeArgumentLines(std::ostream& out, uilObject& object) {
@@ -43,7 +48,7 @@ void writeControls(std::ostream& out, uilObject& object) {
   writeLine(out, kIndent12, "{");
   if (const velmoStringList* controls = object.getControls()) {
     for (const std::string& control : *controls) {
-      out << kIndent12 << "user_defined " << control << ";" << std::endl;
+      out << kIndent12 << "user_defined " << control << ";\n";
     }
   }
   writeLine(out, kIndent12, "};");
@@ -61,7 +66,11 @@ bool uilSerializer::serialize(const velmoStringList& outputNames, uilFile& file)
   if (outputNames.empty()) {
     return false;
   }
-  std::ofstream out(outputNames.front(), std::ios::out | std::ios::trunc);
+  // The block must be in place before the file is opened to be used at all.
+  std::vector<char> block(kOutputBlockBytes);
+  std::ofstream out;
+  out.rdbuf()->pubsetbuf(block.data(), static_cast<std::streamsize>(block.size()));
+  out.open(outputNames.front(), std::ios::out | std::ios::trunc);
   if (!out.is_open()) {
     return false;
   }
@@ -79,7 +88,7 @@ bool uilSerializer::serialize(const velmoStringList& outputNames, uilFile& file)
 
 void uilSerializer::writeValues(std::ostream& out, const velmoTextMap& values) {
   for (auto entry = values.rbegin(); entry != values.rend(); ++entry) {
-    out << "value " << entry->first << " : " << entry->second << ";" << std::endl;
+    out << "value " << entry->first << " : " << entry->second << ";\n";
   }
 }
 
