@@ -50,19 +50,32 @@ bool anyStart(std::string_view, std::size_t) {
 }
 
 // The new name of each renamed value, and a search over the old names (views
-// of the table's keys).
-struct renameTable {
-  velmoHashMap<std::string, std::string> newNames;
-  nameSearch oldNames;
-
-  void add(const std::string& oldName, const std::string& newName) {
-    auto entry = newNames.emplace(oldName, newName).first;
-    oldNames.insert(entry->first);
+// of the table's keys), made when a text long enough to hold one is met.
+class renameTable {
+ public:
+  void add(std::string oldName, const std::string& newName) {
+    newNames_.emplace(std::move(oldName), newName);
   }
+  bool empty() const { return newNames_.empty(); }
   const std::string* find(const std::string& oldName) const {
-    auto found = newNames.find(oldName);
-    return found == newNames.end() ? nullptr : &found->second;
+    if (!isLong(oldName)) {
+      return nullptr;  // every old name is long
+    }
+    auto found = newNames_.find(oldName);
+    return found == newNames_.end() ? nullptr : &found->second;
   }
+  const nameSearch& oldNames() const {
+    if (oldNames_.empty()) {
+      for (const auto& entry : newNames_) {
+        oldNames_.insert(entry.first);
+      }
+    }
+    return oldNames_;
+  }
+
+ private:
+  velmoHashMap<std::string, std::string> newNames_;
+  mutable nameSearch oldNames_;
 };
 
 // Replaces the first occurrence of each old name of the table, in ascending
@@ -77,7 +90,7 @@ void renameInText(std::string& text, const renameTable& renames) {
       return;  // old names are long: none can occur
     }
     std::string_view next;
-    if (!renames.oldNames.smallestIn(text, applied ? &last : nullptr, anyStart, next)) {
+    if (!renames.oldNames().smallestIn(text, applied ? &last : nullptr, anyStart, next)) {
       return;
     }
     std::string oldName(next);
@@ -87,66 +100,51 @@ void renameInText(std::string& text, const renameTable& renames) {
   }
 }
 
-// The names in use, with what makeUniqueName learnt about each candidate.
+// The names a new name must not take. Every candidate, and every trial made
+// from one, has exactly kMaxNameLength characters, so only names of that
+// length are ever asked about. Only long names lose their holders, so such a
+// name, once taken, stays taken for the whole step. Each taken name keeps
+// the number of the first trial not yet known to be taken, for when it is a
+// candidate again: makeUniqueName would try the ones before it in vain.
 class nameRegistry {
  public:
   nameRegistry(const velmoTextMap& values, const uilObjectList& objects) {
     for (const auto& entry : values) {
-      valueNames_.insert(entry.first);
+      noteTaken(entry.first);
     }
     for (const uilObject* object : objects) {
-      ++objectNames_[object->getName()];
+      noteTaken(object->getName());
     }
   }
 
-  bool isTaken(const std::string& name) const {
-    return valueNames_.count(name) != 0 || objectNames_.count(name) != 0;
-  }
-
-  /// The value table's keys are held as views: drop one before its entry
-  /// goes, add one once its entry is in.
-  void valueErased(std::string_view name) { valueNames_.erase(name); }
-  void valueInserted(std::string_view name) { valueNames_.insert(name); }
-
-  void renameObject(const std::string& oldName, const std::string& newName) {
-    auto found = objectNames_.find(oldName);
-    if (found != objectNames_.end() && --found->second == 0) {
-      objectNames_.erase(found);
+  /// makeUniqueName of the candidate; the name returned counts as taken
+  /// from then on.
+  std::string claimUniqueName(const std::string& candidate) {
+    auto [entry, isFree] = taken_.try_emplace(candidate, 0);
+    if (isFree) {
+      return candidate;
     }
-    ++objectNames_[newName];
-  }
-
-  // makeUniqueName, resuming for a candidate at the first trial not yet
-  // known to be taken: a trial taken once stays taken for the whole step.
-  std::string uniqueName(const std::string& candidate) {
-    long n = 0;
-    auto known = nextTrial_.find(candidate);
-    if (known == nextTrial_.end()) {
-      if (!isTaken(candidate)) {
-        return candidate;
-      }
-    } else {
-      n = known->second;
-    }
-    std::string trial;
-    for (; n <= kMaxUniqueTrial; ++n) {
-      trial = trialName(candidate, n);
-      if (!isTaken(trial)) {
-        break;
+    long& nextTrial = entry->second;  // references survive rehashing
+    for (long n = nextTrial; n <= kMaxUniqueTrial; ++n) {
+      std::string trial = trialName(candidate, n);
+      if (taken_.try_emplace(trial, 0).second) {
+        nextTrial = n + 1;
+        return trial;
       }
     }
-    if (n > kMaxUniqueTrial) {
-      n = kMaxUniqueTrial;
-      trial = trialName(candidate, n);
-    }
-    nextTrial_[candidate] = n;
-    return trial;
+    // All taken: the last trial is used all the same.
+    nextTrial = kMaxUniqueTrial;
+    return trialName(candidate, kMaxUniqueTrial);
   }
 
  private:
-  velmoHashSet<std::string_view> valueNames_;
-  velmoHashMap<std::string, std::size_t> objectNames_;
-  velmoHashMap<std::string, long> nextTrial_;
+  void noteTaken(const std::string& name) {
+    if (name.size() == kMaxNameLength) {
+      taken_.try_emplace(name, 0);
+    }
+  }
+
+  velmoHashMap<std::string, long> taken_;
 };
 
 void shortenValueNames(velmoTextMap& values, uilObjectList& objects, nameRegistry& registry) {
@@ -155,7 +153,7 @@ void shortenValueNames(velmoTextMap& values, uilObjectList& objects, nameRegistr
   // A new name is never long, so the walk may go on past any it inserts.
   // The new entries wait in a list until the walk ends and then go in with
   // one merge, in the order made: the first entry of a name wins, as each
-  // insertion in turn would have it. Meanwhile the registry sees them.
+  // insertion in turn would have it. Meanwhile the registry counts them.
   renameTable renames;
   velmoList<std::pair<std::string, std::string>> made;
   for (auto entry = values.begin(); entry != values.end();) {
@@ -163,13 +161,10 @@ void shortenValueNames(velmoTextMap& values, uilObjectList& objects, nameRegistr
       ++entry;
       continue;
     }
-    std::string oldName = entry->first;
-    std::string text = std::move(entry->second);
-    registry.valueErased(entry->first);
-    entry = values.erase(entry);
-    made.emplace_back(registry.uniqueName(shortenName(oldName)), std::move(text));
-    registry.valueInserted(made.back().first);
-    renames.add(oldName, made.back().first);
+    auto taken = values.extract(entry++);
+    std::string newName = registry.claimUniqueName(shortenName(taken.key()));
+    renames.add(std::move(taken.key()), newName);
+    made.emplace_back(std::move(newName), std::move(taken.mapped()));
   }
   made.sort([](const auto& a, const auto& b) { return a.first < b.first; });  // stable
   auto position = values.begin();
@@ -178,34 +173,34 @@ void shortenValueNames(velmoTextMap& values, uilObjectList& objects, nameRegistr
       ++position;
     }
     if (position == values.end() || position->first != name) {
-      position = values.emplace_hint(position, name, std::move(text));
+      position = values.emplace_hint(position, std::move(name), std::move(text));
     }
-    // The registry held a view of the waiting entry; it goes with the list.
-    registry.valueErased(name);
-    registry.valueInserted(position->first);
   }
-  if (renames.newNames.empty()) {
+  if (renames.empty()) {
     return;
   }
-  auto renamed = [&](const std::string& field) {
-    const std::string* newName = renames.find(field);
-    return newName == nullptr ? field : *newName;
+  auto rename = [&](const std::string& field, auto set) {
+    if (const std::string* newName = renames.find(field)) {
+      set(*newName);
+    }
+  };
+  auto renameInside = [&](std::string field, auto set) {
+    if (field.size() > kMaxNameLength) {
+      renameInText(field, renames);
+      set(field);
+    }
   };
   for (uilObject* object : objects) {
     if (auto atom = dynamic_cast<uilAtom*>(object)) {
-      atom->setId(renamed(atom->getId()));
-      atom->setEmulationOrder(renamed(atom->getEmulationOrder()));
-      std::string help = atom->getHelp();
-      std::string x = atom->getX();
-      std::string y = atom->getY();
-      renameInText(help, renames);
-      renameInText(x, renames);
-      renameInText(y, renames);
-      atom->setHelp(help);
-      atom->setX(x);
-      atom->setY(y);
+      rename(atom->getId(), [&](const std::string& name) { atom->setId(name); });
+      rename(atom->getEmulationOrder(),
+             [&](const std::string& name) { atom->setEmulationOrder(name); });
+      renameInside(atom->getHelp(), [&](const std::string& text) { atom->setHelp(text); });
+      renameInside(atom->getX(), [&](const std::string& text) { atom->setX(text); });
+      renameInside(atom->getY(), [&](const std::string& text) { atom->setY(text); });
     } else if (auto group = dynamic_cast<uilGroup*>(object)) {
-      group->setEmulationOrder(renamed(group->getEmulationOrder()));
+      rename(group->getEmulationOrder(),
+             [&](const std::string& name) { group->setEmulationOrder(name); });
     }
   }
 }
@@ -222,12 +217,11 @@ void shortenObjectNames(uilObjectList& objects, nameRegistry& registry) {
     if (!isLong(oldName)) {
       continue;
     }
-    auto known = newNames.find(oldName);
-    if (known == newNames.end()) {
-      known = newNames.emplace(oldName, registry.uniqueName(shortenName(oldName))).first;
+    auto [known, isNew] = newNames.try_emplace(std::move(oldName));
+    if (isNew) {
+      known->second = registry.claimUniqueName(shortenName(known->first));
     }
     object->setName(known->second);
-    registry.renameObject(oldName, known->second);
   }
   if (newNames.empty()) {
     return;

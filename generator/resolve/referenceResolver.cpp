@@ -153,8 +153,7 @@ velmoHashSet<std::string> atomIdentifiers(const uilObjectList& objects) {
 }
 
 void qualifyValuesWith(const uilHandler& handler, const velmoHashSet<std::string>& atomIds,
-                       uilObjectList& copies, const velmoTextMap& values,
-                       velmoTextMap& newValues);
+                       uilObjectList& copies, const velmoTextMap& values, velmoTextMap& newValues);
 
 void appendLines(velmoStringList& to, velmoStringList& from, handlerFileContents contents) {
   if (contents == handlerFileContents::taken) {
@@ -391,8 +390,7 @@ void qualifyValues(const uilHandler& handler, const uilObjectList& objects, uilO
 namespace {
 
 void qualifyValuesWith(const uilHandler& handler, const velmoHashSet<std::string>& atomIds,
-                       uilObjectList& copies, const velmoTextMap& values,
-                       velmoTextMap& newValues) {
+                       uilObjectList& copies, const velmoTextMap& values, velmoTextMap& newValues) {
   const std::string handlerName = handler.getName();
   const std::string prefix = handlerName + "_";
   const std::string idStart = handler.getIdStart();
