@@ -7,11 +7,13 @@
 // phase with indexes, giving the same names as the restarting loops.
 #include "generator/resolve/longNames.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "generator/objects/uilAtom.h"
 #include "generator/objects/uilGroup.h"
 #include "generator/resolve/nameSearch.h"
+#include "generator/resolve/nameTable.h"
 
 namespace {
 
@@ -49,32 +51,35 @@ bool anyStart(std::string_view, std::size_t) {
   return true;
 }
 
-// The new name of each renamed value, and a search over the old names (views
-// of the table's keys), made when a text long enough to hold one is met.
+// The new name of each renamed value by its old name, and a search over the
+// old names, made when a text long enough to hold one is met.
 class renameTable {
  public:
+  explicit renameTable(std::size_t most) { newNames_.reserve(most); }
+
   void add(std::string oldName, const std::string& newName) {
-    newNames_.emplace(std::move(oldName), newName);
+    newNames_.insert(std::move(oldName), newName);
   }
   bool empty() const { return newNames_.empty(); }
   const std::string* find(const std::string& oldName) const {
     if (!isLong(oldName)) {
       return nullptr;  // every old name is long
     }
-    auto found = newNames_.find(oldName);
-    return found == newNames_.end() ? nullptr : &found->second;
+    std::size_t at = newNames_.find(oldName);
+    return at == newNames_.npos ? nullptr : &newNames_.value(at);
   }
+  /// Views of the old names: made once all names are in.
   const nameSearch& oldNames() const {
     if (oldNames_.empty()) {
-      for (const auto& entry : newNames_) {
-        oldNames_.insert(entry.first);
+      for (std::size_t at = 0; at < newNames_.size(); ++at) {
+        oldNames_.insert(newNames_.name(at));
       }
     }
     return oldNames_;
   }
 
  private:
-  velmoHashMap<std::string, std::string> newNames_;
+  nameTable<std::string> newNames_;
   mutable nameSearch oldNames_;
 };
 
@@ -109,6 +114,9 @@ void renameInText(std::string& text, const renameTable& renames) {
 class nameRegistry {
  public:
   nameRegistry(const velmoTextMap& values, const uilObjectList& objects) {
+    // Nearly every long name claims one name; room for all of them at once
+    // spares the table its growing.
+    taken_.reserve(values.size() + objects.size());
     for (const auto& entry : values) {
       noteTaken(entry.first);
     }
@@ -120,60 +128,62 @@ class nameRegistry {
   /// makeUniqueName of the candidate; the name returned counts as taken
   /// from then on.
   std::string claimUniqueName(const std::string& candidate) {
-    auto [entry, isFree] = taken_.try_emplace(candidate, 0);
+    auto [position, isFree] = taken_.insert(candidate, 0);
     if (isFree) {
       return candidate;
     }
-    long& nextTrial = entry->second;  // references survive rehashing
-    for (long n = nextTrial; n <= kMaxUniqueTrial; ++n) {
+    for (long n = taken_.value(position); n <= kMaxUniqueTrial; ++n) {
       std::string trial = trialName(candidate, n);
-      if (taken_.try_emplace(trial, 0).second) {
-        nextTrial = n + 1;
+      if (taken_.insert(trial, 0).second) {
+        taken_.value(position) = n + 1;
         return trial;
       }
     }
     // All taken: the last trial is used all the same.
-    nextTrial = kMaxUniqueTrial;
+    taken_.value(position) = kMaxUniqueTrial;
     return trialName(candidate, kMaxUniqueTrial);
   }
 
  private:
   void noteTaken(const std::string& name) {
     if (name.size() == kMaxNameLength) {
-      taken_.try_emplace(name, 0);
+      taken_.insert(name, 0);
     }
   }
 
-  velmoHashMap<std::string, long> taken_;
+  nameTable<long> taken_;
 };
 
 void shortenValueNames(velmoTextMap& values, uilObjectList& objects, nameRegistry& registry) {
   // Names are made in ascending order of the old names, as the restarting
   // walk takes them; the references only follow, so they are renamed after.
   // A new name is never long, so the walk may go on past any it inserts.
-  // The new entries wait in a list until the walk ends and then go in with
-  // one merge, in the order made: the first entry of a name wins, as each
-  // insertion in turn would have it. Meanwhile the registry counts them.
-  renameTable renames;
-  velmoList<std::pair<std::string, std::string>> made;
+  // The renamed entries leave the table and wait, with their new names, until
+  // the walk ends; then they go back in sorted, in the order made among equal
+  // names: the first entry of a name wins, as each insertion in turn would
+  // have it. Meanwhile the registry counts their names as taken.
+  renameTable renames(values.size());
+  velmoVector<velmoTextMap::node_type> made;
   for (auto entry = values.begin(); entry != values.end();) {
     if (!isLong(entry->first)) {
       ++entry;
       continue;
     }
-    auto taken = values.extract(entry++);
-    std::string newName = registry.claimUniqueName(shortenName(taken.key()));
-    renames.add(std::move(taken.key()), newName);
-    made.emplace_back(std::move(newName), std::move(taken.mapped()));
+    velmoTextMap::node_type node = values.extract(entry++);
+    std::string newName = registry.claimUniqueName(shortenName(node.key()));
+    renames.add(std::move(node.key()), newName);
+    node.key() = std::move(newName);
+    made.push_back(std::move(node));
   }
-  made.sort([](const auto& a, const auto& b) { return a.first < b.first; });  // stable
+  std::stable_sort(made.begin(), made.end(),
+                   [](const auto& a, const auto& b) { return a.key() < b.key(); });
   auto position = values.begin();
-  for (auto& [name, text] : made) {
-    while (position != values.end() && position->first < name) {
+  for (velmoTextMap::node_type& node : made) {
+    while (position != values.end() && position->first < node.key()) {
       ++position;
     }
-    if (position == values.end() || position->first != name) {
-      position = values.emplace_hint(position, std::move(name), std::move(text));
+    if (position == values.end() || position->first != node.key()) {
+      position = values.insert(position, std::move(node));
     }
   }
   if (renames.empty()) {
@@ -211,17 +221,18 @@ void shortenObjectNames(uilObjectList& objects, nameRegistry& registry) {
   // out of one walk that gives the first object of a name its new name and
   // every later one the same, and of one walk over the controls at the end:
   // neither later objects nor controls have any say in the names made.
-  velmoHashMap<std::string, std::string> newNames;
+  nameTable<std::string> newNames;
+  newNames.reserve(objects.size());
   for (uilObject* object : objects) {
     std::string oldName = object->getName();
     if (!isLong(oldName)) {
       continue;
     }
-    auto [known, isNew] = newNames.try_emplace(std::move(oldName));
+    auto [position, isNew] = newNames.insert(std::move(oldName), std::string());
     if (isNew) {
-      known->second = registry.claimUniqueName(shortenName(known->first));
+      newNames.value(position) = registry.claimUniqueName(shortenName(newNames.name(position)));
     }
-    object->setName(known->second);
+    object->setName(newNames.value(position));
   }
   if (newNames.empty()) {
     return;
@@ -235,9 +246,9 @@ void shortenObjectNames(uilObjectList& objects, nameRegistry& registry) {
       if (!isLong(entry)) {
         continue;
       }
-      auto renamed = newNames.find(entry);
-      if (renamed != newNames.end()) {
-        entry = renamed->second;
+      std::size_t renamed = newNames.find(entry);
+      if (renamed != newNames.npos) {
+        entry = newNames.value(renamed);
       }
     }
   }
