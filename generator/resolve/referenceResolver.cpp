@@ -7,6 +7,7 @@
 #include "generator/resolve/referenceResolver.h"
 
 #include <cassert>
+#include <iterator>
 #include <string_view>
 
 #include "generator/errors/uilException.h"
@@ -163,6 +164,21 @@ void appendLines(velmoStringList& to, velmoStringList& from, handlerFileContents
   }
 }
 
+// Moves the nodes of the new values into the table, except those of names it
+// has already: the parent's own definition of a name wins over the merged
+// one. All new names share the handler prefix, so they mostly fall into one
+// stretch of the table; each insertion starts from where the last one
+// ended instead of from the root.
+void moveNewValues(velmoTextMap& newValues, velmoTextMap& values) {
+  if (newValues.empty()) {
+    return;
+  }
+  auto hint = values.lower_bound(newValues.begin()->first);
+  while (!newValues.empty()) {
+    hint = std::next(values.insert(hint, newValues.extract(newValues.begin())));
+  }
+}
+
 void mergeHandlerFileUnder(uilFile& parent, uilFile& handlerFile, const handlerIndex& handlers,
                            handlerFileContents contents) {
   const std::string name = handlerFile.getName();
@@ -195,9 +211,7 @@ void mergeHandlerFileUnder(uilFile& parent, uilFile& handlerFile, const handlerI
 
   uilObjectList& objects = parent.getObjects();
   objects.splice(objects.end(), copies);
-  // The parent's own definition of a name wins over the merged one: merge
-  // moves only the nodes of names the parent does not have.
-  parent.getValues().merge(newValues);
+  moveNewValues(newValues, parent.getValues());
   appendLines(parent.getIncludeLines(), handlerFile.getIncludeLines(), contents);
   appendLines(parent.getStringTableLines(), handlerFile.getStringTableLines(), contents);
 }
