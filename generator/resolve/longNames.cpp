@@ -127,7 +127,7 @@ class nameRegistry {
 
   /// makeUniqueName of the candidate; the name returned counts as taken
   /// from then on.
-  std::string claimUniqueName(const std::string& candidate) {
+  std::string claimUniqueName(std::string candidate) {
     auto [position, isFree] = taken_.insert(candidate, 0);
     if (isFree) {
       return candidate;
@@ -175,8 +175,12 @@ void shortenValueNames(velmoTextMap& values, uilObjectList& objects, nameRegistr
     node.key() = std::move(newName);
     made.push_back(std::move(node));
   }
-  std::stable_sort(made.begin(), made.end(),
-                   [](const auto& a, const auto& b) { return a.key() < b.key(); });
+  // Shortening mostly keeps the order of the names it is given: then the
+  // entries already stand sorted.
+  auto byNewName = [](const auto& a, const auto& b) { return a.key() < b.key(); };
+  if (!std::is_sorted(made.begin(), made.end(), byNewName)) {
+    std::stable_sort(made.begin(), made.end(), byNewName);
+  }
   auto position = values.begin();
   for (velmoTextMap::node_type& node : made) {
     while (position != values.end() && position->first < node.key()) {
