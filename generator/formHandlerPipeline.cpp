@@ -4,6 +4,10 @@
 
 #include <unistd.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -57,6 +61,17 @@ std::string makeTemporaryFile() {
     throw uilFileError(pattern, "Can't open", pattern);
   }
   return name;
+}
+
+// The tree of a large source is released all at once, just before the merge
+// copies the generated file, which needs memory of its own. The C library
+// keeps freed memory for later requests of the process; handing it back to
+// the system now keeps the peak of the run at the larger of the two, not at
+// their sum.
+void giveBackFreedMemory() {
+#ifdef __GLIBC__
+  ::malloc_trim(0);
+#endif
 }
 
 }  // namespace
@@ -131,5 +146,6 @@ int runFormHandlerGenerator(const std::string& sourcePath, std::string& temporar
     return -1;
   }
   parser.releaseTree();
+  giveBackFreedMemory();
   return 0;
 }
