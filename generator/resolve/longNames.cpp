@@ -52,12 +52,13 @@ bool anyStart(std::string_view, std::size_t) {
 }
 
 // The new name of each renamed value by its old name, and a search over the
-// old names, made when a text long enough to hold one is met.
+// old names, made when a text long enough to hold one is met. The new names
+// are those of the value entries themselves, which stay where they are.
 class renameTable {
  public:
   explicit renameTable(std::size_t most) { newNames_.reserve(most); }
 
-  void add(std::string oldName, const std::string& newName) {
+  void add(std::string oldName, const std::string* newName) {
     newNames_.insert(std::move(oldName), newName);
   }
   bool empty() const { return newNames_.empty(); }
@@ -66,7 +67,7 @@ class renameTable {
       return nullptr;  // every old name is long
     }
     std::size_t at = newNames_.find(oldName);
-    return at == newNames_.npos ? nullptr : &newNames_.value(at);
+    return at == newNames_.npos ? nullptr : newNames_.value(at);
   }
   /// Views of the old names: made once all names are in.
   const nameSearch& oldNames() const {
@@ -79,7 +80,7 @@ class renameTable {
   }
 
  private:
-  nameTable<std::string> newNames_;
+  nameTable<const std::string*> newNames_;
   mutable nameSearch oldNames_;
 };
 
@@ -151,7 +152,7 @@ class nameRegistry {
     }
   }
 
-  nameTable<long> taken_;
+  nameTable<long, fixedName<kMaxNameLength>> taken_;
 };
 
 void shortenValueNames(velmoTextMap& values, uilObjectList& objects, nameRegistry& registry) {
@@ -161,7 +162,9 @@ void shortenValueNames(velmoTextMap& values, uilObjectList& objects, nameRegistr
   // The renamed entries leave the table and wait, with their new names, until
   // the walk ends; then they go back in sorted, in the order made among equal
   // names: the first entry of a name wins, as each insertion in turn would
-  // have it. Meanwhile the registry counts their names as taken.
+  // have it; the nodes of names already there stay in the list until the
+  // references are renamed. Meanwhile the registry counts their names as
+  // taken.
   renameTable renames(values.size());
   velmoVector<velmoTextMap::node_type> made;
   for (auto entry = values.begin(); entry != values.end();) {
@@ -170,9 +173,10 @@ void shortenValueNames(velmoTextMap& values, uilObjectList& objects, nameRegistr
       continue;
     }
     velmoTextMap::node_type node = values.extract(entry++);
-    std::string newName = registry.claimUniqueName(shortenName(node.key()));
-    renames.add(std::move(node.key()), newName);
-    node.key() = std::move(newName);
+    std::string oldName = std::move(node.key());
+    node.key() = registry.claimUniqueName(shortenName(oldName));
+    // The node keeps its place in memory in the list and in the table.
+    renames.add(std::move(oldName), &node.key());
     made.push_back(std::move(node));
   }
   // Shortening mostly keeps the order of the names it is given: then the

@@ -15,7 +15,22 @@
 
 #include "adapters/velmoContainers.h"
 
-template <class Value>
+/// A name of N characters held in place, for tables whose names all have
+/// that length: it needs no allocation of its own.
+template <std::size_t N>
+class fixedName {
+ public:
+  /// The first N characters of the text, which must have that many.
+  explicit fixedName(std::string_view text) { text.copy(chars_, N); }
+  operator std::string_view() const { return std::string_view(chars_, N); }
+
+ private:
+  char chars_[N];
+};
+
+/// Key is the type that holds the names: std::string, or a fixedName when
+/// every name has the same length.
+template <class Value, class Key = std::string>
 class nameTable {
  public:
   /// Room for this many names without growing.
@@ -39,7 +54,7 @@ class nameTable {
     const std::uint64_t hash = hashOf(name);
     for (std::size_t at = hash & mask(); slots_[at].position != 0; at = (at + 1) & mask()) {
       const slot& s = slots_[at];
-      if (s.check == checkOf(hash) && names_[s.position - 1] == name) {
+      if (s.check == checkOf(hash) && std::string_view(names_[s.position - 1]) == name) {
         return s.position - 1;
       }
     }
@@ -47,20 +62,23 @@ class nameTable {
   }
 
   /// The position of the name and true when it was added with the value,
-  /// or the position it already had and false.
-  std::pair<std::size_t, bool> insert(std::string name, Value value) {
+  /// or the position it already had and false. The name is any text that a
+  /// Key can be made from (a std::string is moved in when it can be).
+  template <class Text>
+  std::pair<std::size_t, bool> insert(Text&& name, Value value) {
     if (slotsFor(names_.size() + 1) > slots_.size()) {
       rebuild(slotsFor(names_.size() + 1));
     }
-    const std::uint64_t hash = hashOf(name);
+    const std::string_view text(name);
+    const std::uint64_t hash = hashOf(text);
     std::size_t at = hash & mask();
     for (; slots_[at].position != 0; at = (at + 1) & mask()) {
       const slot& s = slots_[at];
-      if (s.check == checkOf(hash) && names_[s.position - 1] == name) {
+      if (s.check == checkOf(hash) && std::string_view(names_[s.position - 1]) == text) {
         return {s.position - 1, false};
       }
     }
-    names_.push_back(std::move(name));
+    names_.emplace_back(std::forward<Text>(name));
     values_.push_back(std::move(value));
     hashes_.push_back(hash);
     slots_[at] = slot{static_cast<std::uint32_t>(names_.size()), checkOf(hash)};
@@ -69,7 +87,7 @@ class nameTable {
 
   /// The name and the value at a position; the references stay valid until
   /// the next insertion.
-  const std::string& name(std::size_t position) const { return names_[position]; }
+  const Key& name(std::size_t position) const { return names_[position]; }
   Value& value(std::size_t position) { return values_[position]; }
   const Value& value(std::size_t position) const { return values_[position]; }
 
@@ -113,7 +131,7 @@ class nameTable {
     slots_.swap(slots);
   }
 
-  velmoVector<std::string> names_;
+  velmoVector<Key> names_;
   velmoVector<Value> values_;
   velmoVector<std::uint64_t> hashes_;
   velmoVector<slot> slots_;

@@ -70,4 +70,18 @@ TEST(nameTable, emptyAndShortNames) {
   EXPECT_EQ(table.npos, table.find("b"));
 }
 
+TEST(nameTable, namesHeldInPlace) {
+  nameTable<int, fixedName<4>> table;
+  for (int i = 0; i < 2000; ++i) {
+    std::string name = std::to_string(1000 + i % 1500);
+    EXPECT_EQ(i < 1500, table.insert(name, i).second) << name;
+  }
+  EXPECT_EQ(1500u, table.size());
+  std::size_t at = table.find("1499");
+  ASSERT_NE(table.npos, at);
+  EXPECT_EQ("1499", std::string_view(table.name(at)));
+  EXPECT_EQ(499, table.value(at));
+  EXPECT_EQ(table.npos, table.find("2500"));
+}
+
 }  // namespace
