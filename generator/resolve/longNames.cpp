@@ -136,7 +136,7 @@ class nameRegistry {
     for (long n = taken_.value(position); n <= kMaxUniqueTrial; ++n) {
       std::string trial = trialName(candidate, n);
       if (taken_.insert(trial, 0).second) {
-        taken_.value(position) = n + 1;
+        taken_.value(position) = static_cast<std::int32_t>(n + 1);
         return trial;
       }
     }
@@ -152,7 +152,8 @@ class nameRegistry {
     }
   }
 
-  nameTable<long, fixedName<kMaxNameLength>> taken_;
+  // The next trial stays within kMaxUniqueTrial.
+  nameTable<std::int32_t, fixedName<kMaxNameLength>> taken_;
 };
 
 void shortenValueNames(velmoTextMap& values, uilObjectList& objects, nameRegistry& registry) {
@@ -229,18 +230,20 @@ void shortenObjectNames(uilObjectList& objects, nameRegistry& registry) {
   // out of one walk that gives the first object of a name its new name and
   // every later one the same, and of one walk over the controls at the end:
   // neither later objects nor controls have any say in the names made.
-  nameTable<std::string> newNames;
+  // Every new name has exactly kMaxNameLength characters.
+  nameTable<fixedName<kMaxNameLength>> newNames;
   newNames.reserve(objects.size());
   for (uilObject* object : objects) {
     std::string oldName = object->getName();
     if (!isLong(oldName)) {
       continue;
     }
-    auto [position, isNew] = newNames.insert(std::move(oldName), std::string());
+    auto [position, isNew] = newNames.insert(std::move(oldName), fixedName<kMaxNameLength>());
     if (isNew) {
-      newNames.value(position) = registry.claimUniqueName(shortenName(newNames.name(position)));
+      newNames.value(position) =
+          fixedName<kMaxNameLength>(registry.claimUniqueName(shortenName(newNames.name(position))));
     }
-    object->setName(newNames.value(position));
+    object->setName(std::string(std::string_view(newNames.value(position))));
   }
   if (newNames.empty()) {
     return;
@@ -256,7 +259,7 @@ void shortenObjectNames(uilObjectList& objects, nameRegistry& registry) {
       }
       std::size_t renamed = newNames.find(entry);
       if (renamed != newNames.npos) {
-        entry = newNames.value(renamed);
+        entry = std::string_view(newNames.value(renamed));
       }
     }
   }

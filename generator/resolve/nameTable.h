@@ -20,6 +20,8 @@
 template <std::size_t N>
 class fixedName {
  public:
+  /// N zero characters, to be replaced.
+  fixedName() : chars_{} {}
   /// The first N characters of the text, which must have that many.
   explicit fixedName(std::string_view text) { text.copy(chars_, N); }
   operator std::string_view() const { return std::string_view(chars_, N); }
@@ -37,7 +39,6 @@ class nameTable {
   void reserve(std::size_t names) {
     names_.reserve(names);
     values_.reserve(names);
-    hashes_.reserve(names);
     if (slotsFor(names) > slots_.size()) {
       rebuild(slotsFor(names));
     }
@@ -80,7 +81,6 @@ class nameTable {
     }
     names_.emplace_back(std::forward<Text>(name));
     values_.push_back(std::move(value));
-    hashes_.push_back(hash);
     slots_[at] = slot{static_cast<std::uint32_t>(names_.size()), checkOf(hash)};
     return {names_.size() - 1, true};
   }
@@ -118,22 +118,25 @@ class nameTable {
 
   std::size_t mask() const { return slots_.size() - 1; }
 
+  // Growing hashes the names again: tables that know their size reserve it
+  // and never grow, and a hash kept per name would cost them memory for
+  // nothing.
   void rebuild(std::size_t slotCount) {
     velmoVector<slot> slots(slotCount);
     const std::size_t newMask = slotCount - 1;
-    for (std::size_t index = 0; index < hashes_.size(); ++index) {
-      std::size_t at = hashes_[index] & newMask;
+    for (std::size_t index = 0; index < names_.size(); ++index) {
+      const std::uint64_t hash = hashOf(names_[index]);
+      std::size_t at = hash & newMask;
       while (slots[at].position != 0) {
         at = (at + 1) & newMask;
       }
-      slots[at] = slot{static_cast<std::uint32_t>(index + 1), checkOf(hashes_[index])};
+      slots[at] = slot{static_cast<std::uint32_t>(index + 1), checkOf(hash)};
     }
     slots_.swap(slots);
   }
 
   velmoVector<Key> names_;
   velmoVector<Value> values_;
-  velmoVector<std::uint64_t> hashes_;
   velmoVector<slot> slots_;
 };
 
