@@ -13,6 +13,10 @@ cd "$(dirname "$0")/.."
 
 need=()
 command -v uil >/dev/null || need+=(uil)
+# The benchmarks' smoke run: peak memory through GNU time, write calls
+# through strace.
+[ -x /usr/bin/time ] || need+=(time)
+command -v strace >/dev/null || need+=(strace)
 if [ "${1:-}" != "--quick" ]; then
   command -v valgrind >/dev/null || need+=(valgrind)
   command -v clang++-14 >/dev/null || need+=(clang-14)
