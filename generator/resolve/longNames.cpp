@@ -240,10 +240,12 @@ void shortenObjectNames(uilObjectList& objects, nameRegistry& registry) {
     }
     auto [position, isNew] = newNames.insert(std::move(oldName), fixedName<kMaxNameLength>());
     if (isNew) {
-      newNames.value(position) =
-          fixedName<kMaxNameLength>(registry.claimUniqueName(shortenName(newNames.name(position))));
+      std::string newName = registry.claimUniqueName(shortenName(newNames.name(position)));
+      newNames.value(position) = fixedName<kMaxNameLength>(newName);
+      object->setName(newName);
+    } else {
+      object->setName(std::string(std::string_view(newNames.value(position))));
     }
-    object->setName(std::string(std::string_view(newNames.value(position))));
   }
   if (newNames.empty()) {
     return;
