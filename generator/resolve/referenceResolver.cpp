@@ -192,8 +192,15 @@ void mergeHandlerFileUnder(uilFile& parent, uilFile& handlerFile, const handlerI
   objectListGuard guard(copies);
   if (contents == handlerFileContents::taken) {
     // Every object class that is merged copies all of its fields, so the
-    // object itself serves as its copy.
-    copies.splice(copies.end(), handlerFile.getObjects());
+    // object itself serves as its copy. A handler has no copy: it stays.
+    uilObjectList& objects = handlerFile.getObjects();
+    for (auto position = objects.begin(); position != objects.end();) {
+      auto next = std::next(position);
+      if (dynamic_cast<const uilHandler*>(*position) == nullptr) {
+        copies.splice(copies.end(), objects, position);
+      }
+      position = next;
+    }
   } else {
     for (const uilObject* object : handlerFile.getObjects()) {
       if (uilObject* copy = object->clone()) {
