@@ -6,6 +6,7 @@
 #ifndef FENDRO_GENERATOR_RESOLVE_NAMETABLE_H_
 #define FENDRO_GENERATOR_RESOLVE_NAMETABLE_H_
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -23,7 +24,10 @@ class fixedName {
   /// N zero characters, to be replaced.
   fixedName() : chars_{} {}
   /// The first N characters of the text, which must have that many.
-  explicit fixedName(std::string_view text) { text.copy(chars_, N); }
+  explicit fixedName(std::string_view text) {
+    assert(text.size() >= N);
+    text.copy(chars_, N);
+  }
   operator std::string_view() const { return std::string_view(chars_, N); }
 
  private:
