@@ -1,5 +1,6 @@
 // The container types of the generator: every node of these lists, maps and
-// sets is obtained from the tracked allocator through its own adapter.
+// sets, and every array of the vectors, is obtained from the tracked
+// allocator through its own adapter.
 #ifndef FENDRO_ADAPTERS_VELMOCONTAINERS_H_
 #define FENDRO_ADAPTERS_VELMOCONTAINERS_H_
 
@@ -9,6 +10,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "adapters/calNodeAllocator.h"
 
@@ -20,6 +22,11 @@ using velmoMap = std::map<K, V, std::less<K>, calNodeAllocator<std::pair<const K
 
 template <class T>
 using velmoSet = std::set<T, std::less<T>, calNodeAllocator<T>>;
+
+/// For the working tables of the steps that index many names: one block per
+/// array instead of a node per entry, from the same allocator.
+template <class T>
+using velmoVector = std::vector<T, calNodeAllocator<T>>;
 
 using velmoStringList = velmoList<std::string>;
 using velmoTextMap = velmoMap<std::string, std::string>;

@@ -9,6 +9,9 @@
       --depth D makes a chain D files deep instead of a wide tree.
   genTree.py cpp  <dir> --files N --megabytes M
       The same tree for the C preprocessor: #include "x" with include guards.
+  genTree.py large <dir> --megabytes M
+      One file main.uil of M megabytes without includes: the lines of the
+      UIL tree's files, a block of them repeated.
   genTree.py forms <dir> --objects N
       A form-handler source with handler files two levels deep, N objects in
       all, many names over 30 characters.
@@ -113,6 +116,23 @@ def cpp_tree(args):
         write(os.path.join(args.dir, name), "\n".join(out) + "\n")
 
 
+def large_file(args):
+    """One UIL file of --megabytes, written a block at a time so that even a
+    file of gigabytes is made quickly."""
+    rnd = random.Random(3)
+    block = "\n".join(body_lines(rnd, 1, 1 << 20)) + "\n"
+    head = "module large\nnames = case_insensitive\n"
+    path = os.path.join(args.dir, "main.uil")
+    os.makedirs(args.dir, exist_ok=True)
+    with open(path, "w", newline="\n") as f:
+        f.write(head)
+        written = len(head)
+        while written < args.megabytes * (1 << 20):
+            f.write(block)
+            written += len(block)
+        f.write("end module;\n")
+
+
 def handler_object(name, title, reference, x, id_start):
     return ["object %s : QarnFormHandler" % name, "{", "    arguments", "    {",
             "        handler_title = \"%s\";" % title,
@@ -167,7 +187,7 @@ def forms_tree(args):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("kind", choices=["uil", "cpp", "forms"])
+    parser.add_argument("kind", choices=["uil", "cpp", "large", "forms"])
     parser.add_argument("dir")
     parser.add_argument("--files", type=int, default=2000)
     parser.add_argument("--megabytes", type=int, default=50)
@@ -177,7 +197,7 @@ def main():
     args = parser.parse_args()
     if args.depth:
         args.files = args.depth
-    {"uil": uil_tree, "cpp": cpp_tree, "forms": forms_tree}[args.kind](args)
+    {"uil": uil_tree, "cpp": cpp_tree, "large": large_file, "forms": forms_tree}[args.kind](args)
 
 
 if __name__ == "__main__":

@@ -5,6 +5,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -35,6 +39,17 @@ int makeOwnGeneratedFile(std::string& name) {
     }
   }
   return -1;
+}
+
+// The tree of a large source is released all at once, just before the merge
+// copies the generated file, which needs memory of its own. The C library
+// keeps freed memory for later requests of the process; handing it back to
+// the system now keeps the peak of the run at the larger of the two, not at
+// their sum.
+void giveBackFreedMemory() {
+#ifdef __GLIBC__
+  ::malloc_trim(0);
+#endif
 }
 
 }  // namespace
@@ -106,6 +121,7 @@ int runFormHandlerGenerator(const std::string& sourcePath, const generatorRunHoo
     return -1;
   }
   parser.releaseTree();
+  giveBackFreedMemory();
   return 0;
 }
 

@@ -25,6 +25,10 @@ command -v dpkg-shlibdeps >/dev/null || need+=(dpkg-dev)
 command -v file >/dev/null || need+=(file)
 command -v pkg-config >/dev/null || need+=(pkg-config)
 command -v man >/dev/null || need+=(man-db)
+# The benchmarks' smoke run: peak memory through GNU time, write calls
+# through strace.
+[ -x /usr/bin/time ] || need+=(time)
+command -v strace >/dev/null || need+=(strace)
 if [ "${1:-}" != "--quick" ]; then
   command -v clang++-14 >/dev/null || need+=(clang-14)
   # The fuzzer runtime sits in clang's own resource folder.

@@ -141,12 +141,13 @@ TEST_F(faultsTest, outputThatIsADirectory) {
 
 // Memory refused inside the generator, at several points of its run: one
 // clear message, status 255, no temporary file, and the earlier output
-// as it was.
+// as it was. The source holds enough atoms that every budget below lies
+// short of what the run needs.
 TEST_F(faultsTest, memoryRefusedInsideTheGenerator) {
   tree_.write("top.uil", "module top\ninclude file 'plain.uil';\ninclude file 'forms.uil';\n");
   tree_.write("plain.uil", "value plain : 1;\n");
   std::string forms;
-  for (int i = 0; i < 40; ++i) {
+  for (int i = 0; i < 120; ++i) {
     forms += "object atom_number_" + std::to_string(i) + " : QarnLabel\n{\n    arguments\n    {\n"
              "        atom_id = " + std::to_string(i) + ";\n    }\n};\n";
   }

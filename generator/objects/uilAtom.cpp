@@ -50,7 +50,9 @@ void uilAtom::qualifyForHandler(const uilHandler& handler) {
   if (!id_.empty()) {
     id_ = isAllDigits(id_) ? shiftedIdentifier(id_, idStart) : prefix + id_;
   }
-  name_.insert(0, prefix);
+  // A new text of the exact size, where inserting in front would double the
+  // capacity: qualified names stay in the tree for the rest of the run.
+  name_ = prefix + name_;
 }
 
 uilObject* uilAtom::clone() const {

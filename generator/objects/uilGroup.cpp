@@ -24,13 +24,15 @@ void uilGroup::readControls(std::istream& in) {
 
 void uilGroup::qualifyForHandler(const uilHandler& handler) {
   const std::string prefix = handler.getName() + "_";
+  // A new text of the exact size, where inserting in front would double the
+  // capacity: qualified names stay in the tree for the rest of the run.
   for (std::string& control : controls_) {
-    control.insert(0, prefix);
+    control = prefix + control;
   }
-  name_.insert(0, prefix);
+  name_ = prefix + name_;
   // An empty order becomes the prefix alone: the group still belongs to
   // the handler's emulation menu.
-  emulationOrder_.insert(0, prefix);
+  emulationOrder_ = prefix + emulationOrder_;
 }
 
 uilObject* uilGroup::clone() const {

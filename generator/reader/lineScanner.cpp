@@ -100,12 +100,21 @@ bool isAllDigits(std::string_view text) {
   return true;
 }
 
+namespace {
+
+// True when the line's strippedCopy would begin with "!": stripping takes the
+// spaces and tabs in front of the first other character (a double quote
+// among them), and nothing after it can come first.
+bool opensWithMark(std::string_view line) {
+  std::string_view::size_type first = line.find_first_not_of(" \t");
+  return first != npos && line[first] == '!';
+}
+
+}  // namespace
+
 bool isCommentLine(std::string_view line) {
-  if (beginsWithText(line, "!")) {
-    return true;
-  }
   // A "!" behind blanks opens a comment; one behind other text does not.
-  return containsText(line, "!") && beginsWithText(strippedCopy(line), "!");
+  return opensWithMark(line);
 }
 
 bool isBlankLine(std::string_view line) {
@@ -123,7 +132,7 @@ bool isIncludeLine(std::string_view line) {
   if (mark == npos) {
     return true;
   }
-  return !beginsWithText(strippedCopy(line), "!");
+  return !opensWithMark(line);
 }
 
 bool isPassedOverLine(std::string_view line) {

@@ -54,6 +54,8 @@ TEST(lineScanner, commentBlankAndIncludeLines) {
       {"   ! note",                       true,  false, false},
       {"\t!note",                         true,  false, false},
       {"x = 1; ! note",                   false, false, false},
+      {"  \"! quoted\"",                   false, false, false},
+      {" \t \t! late",                      true,  false, false},
       {"",                                false, true,  false},
       {" \t  ",                           false, true,  false},
       {"include file 'forms.uil';",       false, false, true},
@@ -61,6 +63,7 @@ TEST(lineScanner, commentBlankAndIncludeLines) {
       {"fileinclude",                     false, false, true},
       {"! include file 'a.uil';",         true,  false, false},
       {"   !include file 'a.uil';",       true,  false, false},
+      {"\t\"x\" ! include file",             false, false, true},
       {"include 'a.uil';",                false, false, false},
       {"INCLUDE FILE 'a.uil';",           false, false, false},
   };

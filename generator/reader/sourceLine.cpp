@@ -1,15 +1,16 @@
 // Reading one source line through the generator's 120-character line buffer.
 #include "generator/reader/sourceLine.h"
 
-#include <streambuf>
+#include <array>
 
 namespace {
 
 // A line that does not fit the buffer fails the stream, and so does every
-// read behind it; the part already taken is not handed out.
+// read behind it; the part already taken is not handed out. The input has
+// not ended for that: the rest of the line is still there, merely unread.
 bool tooLong(std::istream& in, std::string& line) {
   line.clear();
-  in.setstate(std::ios::failbit);
+  in.clear((in.rdstate() & ~std::ios::eofbit) | std::ios::failbit);
   return false;
 }
 
@@ -17,43 +18,31 @@ bool tooLong(std::istream& in, std::string& line) {
 
 bool readSourceLine(std::istream& in, std::string& line) {
   line.clear();
-  std::istream::sentry ready(in, true);
-  if (!ready) {
-    return false;
+  // One character more than a line may hold, for the carriage return of a
+  // line end (a line of 120 characters without one is told by its length),
+  // and the terminator that getline adds.
+  std::array<char, kMaxLineChars + 2> buffer;
+  in.getline(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+  const std::ios::iostate state = in.rdstate();
+  if ((state & std::ios::failbit) != 0) {
+    // Nothing at all before the end of the input, or more than the buffer
+    // holds before the line end.
+    return (state & std::ios::eofbit) != 0 ? false : tooLong(in, line);
   }
-  std::streambuf* buffer = in.rdbuf();
-  bool gotCharacter = false;
-  for (;;) {
-    int c = buffer->sgetc();
-    if (c == std::char_traits<char>::eof()) {
-      // A last line without a line end still counts; an input that is
-      // already at its end gives no line.
-      in.setstate(gotCharacter ? std::ios::eofbit : std::ios::eofbit | std::ios::failbit);
-      return gotCharacter;
+  std::size_t length = static_cast<std::size_t>(in.gcount());
+  // Without eofbit the read stopped at a line feed, which gcount counts.
+  // Sources are text: a carriage return before the line feed belongs to the
+  // line end, a lone one (also one just before the end of the input) is an
+  // ordinary character.
+  if ((state & std::ios::eofbit) == 0) {
+    --length;
+    if (length > 0 && buffer[length - 1] == '\r') {
+      --length;
     }
-    gotCharacter = true;
-    if (c == '\n') {
-      buffer->sbumpc();
-      return true;
-    }
-    if (c == '\r') {
-      // Sources are text: a carriage return before the line feed belongs to
-      // the line end, a lone one is an ordinary character.
-      buffer->sbumpc();
-      if (buffer->sgetc() == '\n') {
-        buffer->sbumpc();
-        return true;
-      }
-      if (line.size() == kMaxLineChars) {
-        return tooLong(in, line);
-      }
-      line.push_back('\r');
-      continue;
-    }
-    if (line.size() == kMaxLineChars) {
-      return tooLong(in, line);
-    }
-    line.push_back(static_cast<char>(c));
-    buffer->sbumpc();
   }
+  if (length > kMaxLineChars) {
+    return tooLong(in, line);
+  }
+  line.assign(buffer.data(), length);
+  return true;
 }

@@ -65,6 +65,16 @@ TEST(readSourceLine, staysFailedAfterALineTooLong) {
   EXPECT_FALSE(in.eof());
   EXPECT_FALSE(readSourceLine(in, line));
   EXPECT_FALSE(readSourceLine(in, line));
+
+  // A line too long at the end of the input leaves the input not ended
+  // either: it was not read to its end.
+  for (std::string source :
+       {std::string(120, 'x'), std::string(119, 'x') + "\r", std::string(300, 'x')}) {
+    std::istringstream last(source);
+    EXPECT_FALSE(readSourceLine(last, line));
+    EXPECT_TRUE(last.fail());
+    EXPECT_FALSE(last.eof()) << source.size();
+  }
 }
 
 }  // namespace

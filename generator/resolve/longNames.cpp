@@ -8,6 +8,7 @@
 // restarting loops.
 #include "generator/resolve/longNames.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "generator/errors/uilException.h"
@@ -15,6 +16,7 @@
 #include "generator/objects/uilAtom.h"
 #include "generator/objects/uilGroup.h"
 #include "generator/resolve/nameSearch.h"
+#include "generator/resolve/nameTable.h"
 
 namespace {
 
@@ -50,20 +52,37 @@ bool anyStart(std::string_view, std::size_t) {
   return true;
 }
 
-// The new name of each renamed value, and a search over the old names (views
-// of the table's keys).
-struct renameTable {
-  velmoHashMap<std::string, std::string> newNames;
-  nameSearch oldNames;
+// The new name of each renamed value by its old name, and a search over the
+// old names, made when a text long enough to hold one is met. The new names
+// are those of the value entries themselves, which stay where they are.
+class renameTable {
+ public:
+  explicit renameTable(std::size_t most) { newNames_.reserve(most); }
 
-  void add(const std::string& oldName, const std::string& newName) {
-    auto entry = newNames.emplace(oldName, newName).first;
-    oldNames.insert(entry->first);
+  void add(std::string oldName, const std::string* newName) {
+    newNames_.insert(std::move(oldName), newName);
   }
+  bool empty() const { return newNames_.empty(); }
   const std::string* find(const std::string& oldName) const {
-    auto found = newNames.find(oldName);
-    return found == newNames.end() ? nullptr : &found->second;
+    if (!isLong(oldName)) {
+      return nullptr;  // every old name is long
+    }
+    std::size_t at = newNames_.find(oldName);
+    return at == newNames_.npos ? nullptr : newNames_.value(at);
   }
+  /// Views of the old names: made once all names are in.
+  const nameSearch& oldNames() const {
+    if (oldNames_.empty()) {
+      for (std::size_t at = 0; at < newNames_.size(); ++at) {
+        oldNames_.insert(newNames_.name(at));
+      }
+    }
+    return oldNames_;
+  }
+
+ private:
+  nameTable<const std::string*> newNames_;
+  mutable nameSearch oldNames_;
 };
 
 // Replaces the first occurrence of each old name of the table, in ascending
@@ -78,7 +97,7 @@ void renameInText(std::string& text, const renameTable& renames) {
       return;  // old names are long: none can occur
     }
     std::string_view next;
-    if (!renames.oldNames.smallestIn(text, applied ? &last : nullptr, anyStart, next)) {
+    if (!renames.oldNames().smallestIn(text, applied ? &last : nullptr, anyStart, next)) {
       return;
     }
     std::string oldName(next);
@@ -88,128 +107,122 @@ void renameInText(std::string& text, const renameTable& renames) {
   }
 }
 
-// The names in use, with what makeUniqueName learnt about each candidate.
+// The names a new name must not take. Every candidate, and every trial made
+// from one, has exactly kMaxNameLength characters, so only names of that
+// length are ever asked about. Only long names lose their holders, so such a
+// name, once taken, stays taken for the whole step. Each taken name keeps
+// the number of the first trial not yet known to be taken, for when it is a
+// candidate again: makeUniqueName would try the ones before it in vain.
 class nameRegistry {
  public:
   nameRegistry(const velmoTextMap& values, const uilObjectList& objects) {
+    // Nearly every long name claims one name; room for all of them at once
+    // spares the table its growing.
+    taken_.reserve(values.size() + objects.size());
     for (const auto& entry : values) {
-      valueNames_.insert(entry.first);
+      noteTaken(entry.first);
     }
     for (const uilObject* object : objects) {
-      ++objectNames_[object->getName()];
+      noteTaken(object->getName());
     }
   }
 
-  bool isTaken(const std::string& name) const {
-    return valueNames_.count(name) != 0 || objectNames_.count(name) != 0;
-  }
-
-  /// The value table's keys are held as views: drop one before its entry
-  /// goes, add one once its entry is in.
-  void valueErased(std::string_view name) { valueNames_.erase(name); }
-  void valueInserted(std::string_view name) { valueNames_.insert(name); }
-
-  void renameObject(const std::string& oldName, const std::string& newName) {
-    auto found = objectNames_.find(oldName);
-    if (found != objectNames_.end() && --found->second == 0) {
-      objectNames_.erase(found);
+  /// makeUniqueName of the candidate; the name returned counts as taken
+  /// from then on. When every trial is taken there is no name left to give:
+  /// the entry would be dropped (a value) or share its name (an object), so
+  /// the run stops with the name that cannot be shortened (kind is "value "
+  /// or "object ").
+  std::string claimUniqueName(std::string candidate, const char* kind,
+                              const std::string& oldName) {
+    auto [position, isFree] = taken_.insert(candidate, 0);
+    if (isFree) {
+      return candidate;
     }
-    ++objectNames_[newName];
-  }
-
-  // makeUniqueName, resuming for a candidate at the first trial not yet
-  // known to be taken: a trial taken once stays taken for the whole step.
-  // When every trial is taken there is no name left to give: the entry
-  // would be dropped (a value) or share its name (an object), so the run
-  // stops with the name that cannot be shortened.
-  std::string uniqueName(const std::string& candidate, const char* kind,
-                         const std::string& oldName) {
-    long n = 0;
-    auto known = nextTrial_.find(candidate);
-    if (known == nextTrial_.end()) {
-      if (!isTaken(candidate)) {
-        return candidate;
-      }
-    } else {
-      n = known->second;
-    }
-    std::string trial;
-    for (; n <= kMaxUniqueTrial; ++n) {
-      trial = trialName(candidate, n);
-      if (!isTaken(trial)) {
-        break;
+    for (long n = taken_.value(position); n <= kMaxUniqueTrial; ++n) {
+      std::string trial = trialName(candidate, n);
+      if (taken_.insert(trial, 0).second) {
+        taken_.value(position) = static_cast<std::int32_t>(n + 1);
+        return trial;
       }
     }
-    if (n > kMaxUniqueTrial) {
-      throw uilObjectError(candidate, "No unique short name left for", kind + oldName);
-    }
-    nextTrial_[candidate] = n;
-    return trial;
+    throw uilObjectError(candidate, "No unique short name left for", kind + oldName);
   }
 
  private:
-  velmoHashSet<std::string_view> valueNames_;
-  velmoHashMap<std::string, std::size_t> objectNames_;
-  velmoHashMap<std::string, long> nextTrial_;
+  void noteTaken(const std::string& name) {
+    if (name.size() == kMaxNameLength) {
+      taken_.insert(name, 0);
+    }
+  }
+
+  // The next trial stays within kMaxUniqueTrial.
+  nameTable<std::int32_t, fixedName<kMaxNameLength>> taken_;
 };
 
 void shortenValueNames(velmoTextMap& values, uilObjectList& objects, nameRegistry& registry) {
   // Names are made in ascending order of the old names, as the restarting
   // walk takes them; the references only follow, so they are renamed after.
   // A new name is never long, so the walk may go on past any it inserts.
-  // The new entries wait in a list until the walk ends and then go in with
-  // one merge, in the order made: the first entry of a name wins, as each
-  // insertion in turn would have it. Meanwhile the registry sees them.
-  renameTable renames;
-  velmoList<std::pair<std::string, std::string>> made;
+  // The renamed entries leave the table and wait, with their new names, until
+  // the walk ends; then they go back in sorted, in the order made among equal
+  // names: the first entry of a name wins, as each insertion in turn would
+  // have it; the nodes of names already there stay in the list until the
+  // references are renamed. Meanwhile the registry counts their names as
+  // taken.
+  renameTable renames(values.size());
+  velmoVector<velmoTextMap::node_type> made;
   for (auto entry = values.begin(); entry != values.end();) {
     if (!isLong(entry->first)) {
       ++entry;
       continue;
     }
-    std::string oldName = entry->first;
-    std::string text = std::move(entry->second);
-    registry.valueErased(entry->first);
-    entry = values.erase(entry);
-    made.emplace_back(registry.uniqueName(shortenName(oldName), "value ", oldName), std::move(text));
-    registry.valueInserted(made.back().first);
-    renames.add(oldName, made.back().first);
+    velmoTextMap::node_type node = values.extract(entry++);
+    std::string oldName = std::move(node.key());
+    node.key() = registry.claimUniqueName(shortenName(oldName), "value ", oldName);
+    // The node keeps its place in memory in the list and in the table.
+    renames.add(std::move(oldName), &node.key());
+    made.push_back(std::move(node));
   }
-  made.sort([](const auto& a, const auto& b) { return a.first < b.first; });  // stable
+  // Shortening mostly keeps the order of the names it is given: then the
+  // entries already stand sorted.
+  auto byNewName = [](const auto& a, const auto& b) { return a.key() < b.key(); };
+  if (!std::is_sorted(made.begin(), made.end(), byNewName)) {
+    std::stable_sort(made.begin(), made.end(), byNewName);
+  }
   auto position = values.begin();
-  for (auto& [name, text] : made) {
-    while (position != values.end() && position->first < name) {
+  for (velmoTextMap::node_type& node : made) {
+    while (position != values.end() && position->first < node.key()) {
       ++position;
     }
-    if (position == values.end() || position->first != name) {
-      position = values.emplace_hint(position, name, std::move(text));
+    if (position == values.end() || position->first != node.key()) {
+      position = values.insert(position, std::move(node));
     }
-    // The registry held a view of the waiting entry; it goes with the list.
-    registry.valueErased(name);
-    registry.valueInserted(position->first);
   }
-  if (renames.newNames.empty()) {
+  if (renames.empty()) {
     return;
   }
-  auto renamed = [&](const std::string& field) {
-    const std::string* newName = renames.find(field);
-    return newName == nullptr ? field : *newName;
+  auto rename = [&](const std::string& field, auto set) {
+    if (const std::string* newName = renames.find(field)) {
+      set(*newName);
+    }
+  };
+  auto renameInside = [&](std::string field, auto set) {
+    if (field.size() > kMaxNameLength) {
+      renameInText(field, renames);
+      set(field);
+    }
   };
   for (uilObject* object : objects) {
     if (auto atom = dynamic_cast<uilAtom*>(object)) {
-      atom->setId(renamed(atom->getId()));
-      atom->setEmulationOrder(renamed(atom->getEmulationOrder()));
-      std::string help = atom->getHelp();
-      std::string x = atom->getX();
-      std::string y = atom->getY();
-      renameInText(help, renames);
-      renameInText(x, renames);
-      renameInText(y, renames);
-      atom->setHelp(help);
-      atom->setX(x);
-      atom->setY(y);
+      rename(atom->getId(), [&](const std::string& name) { atom->setId(name); });
+      rename(atom->getEmulationOrder(),
+             [&](const std::string& name) { atom->setEmulationOrder(name); });
+      renameInside(atom->getHelp(), [&](const std::string& text) { atom->setHelp(text); });
+      renameInside(atom->getX(), [&](const std::string& text) { atom->setX(text); });
+      renameInside(atom->getY(), [&](const std::string& text) { atom->setY(text); });
     } else if (auto group = dynamic_cast<uilGroup*>(object)) {
-      group->setEmulationOrder(renamed(group->getEmulationOrder()));
+      rename(group->getEmulationOrder(),
+             [&](const std::string& name) { group->setEmulationOrder(name); });
     }
   }
 }
@@ -220,18 +233,23 @@ void shortenObjectNames(uilObjectList& objects, nameRegistry& registry) {
   // out of one walk that gives the first object of a name its new name and
   // every later one the same, and of one walk over the controls at the end:
   // neither later objects nor controls have any say in the names made.
-  velmoHashMap<std::string, std::string> newNames;
+  // Every new name has exactly kMaxNameLength characters.
+  nameTable<fixedName<kMaxNameLength>> newNames;
+  newNames.reserve(objects.size());
   for (uilObject* object : objects) {
     std::string oldName = object->getName();
     if (!isLong(oldName)) {
       continue;
     }
-    auto known = newNames.find(oldName);
-    if (known == newNames.end()) {
-      known = newNames.emplace(oldName, registry.uniqueName(shortenName(oldName), "object ", oldName)).first;
+    auto [position, isNew] = newNames.insert(std::move(oldName), fixedName<kMaxNameLength>());
+    if (isNew) {
+      const std::string& longName = newNames.name(position);
+      std::string newName = registry.claimUniqueName(shortenName(longName), "object ", longName);
+      newNames.value(position) = fixedName<kMaxNameLength>(newName);
+      object->setName(newName);
+    } else {
+      object->setName(std::string(std::string_view(newNames.value(position))));
     }
-    object->setName(known->second);
-    registry.renameObject(oldName, known->second);
   }
   if (newNames.empty()) {
     return;
@@ -245,9 +263,9 @@ void shortenObjectNames(uilObjectList& objects, nameRegistry& registry) {
       if (!isLong(entry)) {
         continue;
       }
-      auto renamed = newNames.find(entry);
-      if (renamed != newNames.end()) {
-        entry = renamed->second;
+      std::size_t renamed = newNames.find(entry);
+      if (renamed != newNames.npos) {
+        entry = std::string_view(newNames.value(renamed));
       }
     }
   }

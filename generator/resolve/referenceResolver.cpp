@@ -7,6 +7,7 @@
 #include "generator/resolve/referenceResolver.h"
 
 #include <cassert>
+#include <iterator>
 #include <string_view>
 
 #include "generator/errors/uilException.h"
@@ -131,35 +132,93 @@ void prefixAllValueReferences(const nameSearch& names, const std::string& handle
 
 // ---- Merging -------------------------------------------------------------------
 
-void mergeHandlerFileUnder(uilFile& parent, uilFile& handlerFile, const handlerIndex& handlers) {
+// What becomes of the handler file's contents. The operation on its own
+// leaves the file as it was and merges copies; the walk over the tree takes
+// the contents over instead, since nothing reads a handler file once it is
+// merged, and a copy made only to be released with the tree costs time and
+// holds the tree's memory twice.
+enum class handlerFileContents { copied, taken };
+
+// The identifiers of the file's own atoms, as read, before any copy of them
+// is qualified.
+velmoHashSet<std::string> atomIdentifiers(const uilObjectList& objects) {
+  velmoHashSet<std::string> ids;
+  for (const uilObject* object : objects) {
+    if (auto atom = dynamic_cast<const uilAtom*>(object)) {
+      ids.insert(atom->getId());
+    }
+  }
+  return ids;
+}
+
+void qualifyValuesWith(const uilHandler& handler, const velmoHashSet<std::string>& atomIds,
+                       uilObjectList& copies, const velmoTextMap& values, velmoTextMap& newValues);
+
+void appendLines(velmoStringList& to, velmoStringList& from, handlerFileContents contents) {
+  if (contents == handlerFileContents::taken) {
+    to.splice(to.end(), from);
+  } else {
+    to.insert(to.end(), from.begin(), from.end());
+  }
+}
+
+// Moves the nodes of the new values into the table, except those of names it
+// has already: the parent's own definition of a name wins over the merged
+// one. All new names share the handler prefix, so they mostly fall into one
+// stretch of the table; each insertion starts from where the last one
+// ended instead of from the root.
+void moveNewValues(velmoTextMap& newValues, velmoTextMap& values) {
+  if (newValues.empty()) {
+    return;
+  }
+  auto hint = values.lower_bound(newValues.begin()->first);
+  while (!newValues.empty()) {
+    hint = std::next(values.insert(hint, newValues.extract(newValues.begin())));
+  }
+}
+
+void mergeHandlerFileUnder(uilFile& parent, uilFile& handlerFile, const handlerIndex& handlers,
+                           handlerFileContents contents) {
   const std::string name = handlerFile.getName();
   const uilHandler* handler = findHandler(handlers, name);
   if (handler == nullptr) {
     throw uilObjectError(name, "Can't find handler", name);
   }
 
+  const velmoHashSet<std::string> atomIds = atomIdentifiers(handlerFile.getObjects());
   uilObjectList copies;
   objectListGuard guard(copies);
-  for (const uilObject* object : handlerFile.getObjects()) {
-    if (uilObject* copy = object->clone()) {
-      copies.push_back(copy);
+  if (contents == handlerFileContents::taken) {
+    // Every object class that is merged copies all of its fields, so the
+    // object itself serves as its copy. A handler has no copy: it stays.
+    uilObjectList& objects = handlerFile.getObjects();
+    for (auto position = objects.begin(); position != objects.end();) {
+      auto next = std::next(position);
+      if (dynamic_cast<const uilHandler*>(*position) == nullptr) {
+        copies.splice(copies.end(), objects, position);
+      }
+      position = next;
+    }
+  } else {
+    for (const uilObject* object : handlerFile.getObjects()) {
+      if (uilObject* copy = object->clone()) {
+        copies.push_back(copy);
+      }
     }
   }
   qualifyCopies(*handler, copies);
 
   velmoTextMap newValues;
-  qualifyValues(*handler, handlerFile.getObjects(), copies, handlerFile.getValues(), newValues);
+  qualifyValuesWith(*handler, atomIds, copies, handlerFile.getValues(), newValues);
+  if (contents == handlerFileContents::taken) {
+    handlerFile.getValues().clear();
+  }
 
   uilObjectList& objects = parent.getObjects();
   objects.splice(objects.end(), copies);
-  // The parent's own definition of a name wins over the merged one.
-  parent.getValues().insert(newValues.begin(), newValues.end());
-  velmoStringList& includeLines = parent.getIncludeLines();
-  includeLines.insert(includeLines.end(), handlerFile.getIncludeLines().begin(),
-                      handlerFile.getIncludeLines().end());
-  velmoStringList& tableLines = parent.getStringTableLines();
-  tableLines.insert(tableLines.end(), handlerFile.getStringTableLines().begin(),
-                    handlerFile.getStringTableLines().end());
+  moveNewValues(newValues, parent.getValues());
+  appendLines(parent.getIncludeLines(), handlerFile.getIncludeLines(), contents);
+  appendLines(parent.getStringTableLines(), handlerFile.getStringTableLines(), contents);
 }
 
 // mergeNode with the handler index of the parent's file, built once for all
@@ -174,7 +233,8 @@ void mergeSubtree(uilNode* node, const handlerIndex* parentHandlers) {
   }
   if (uilNode* parent = node->getParent()) {
     assert(parent->getFile() != nullptr && node->getFile() != nullptr);
-    mergeHandlerFileUnder(*parent->getFile(), *node->getFile(), *parentHandlers);
+    mergeHandlerFileUnder(*parent->getFile(), *node->getFile(), *parentHandlers,
+                          handlerFileContents::taken);
   }
 }
 
@@ -305,7 +365,8 @@ void mergeNode(uilNode* node) {
 }
 
 void mergeHandlerFile(uilFile& parent, uilFile& handlerFile) {
-  mergeHandlerFileUnder(parent, handlerFile, indexHandlers(parent.getHandlers()));
+  mergeHandlerFileUnder(parent, handlerFile, indexHandlers(parent.getHandlers()),
+                        handlerFileContents::copied);
 }
 
 void qualifyCopies(const uilHandler& handler, uilObjectList& copies) {
@@ -345,16 +406,17 @@ uilObjectList::iterator replaceFormByGroup(uilObjectList& /*copies*/,
 
 void qualifyValues(const uilHandler& handler, const uilObjectList& objects, uilObjectList& copies,
                    const velmoTextMap& values, velmoTextMap& newValues) {
+  qualifyValuesWith(handler, atomIdentifiers(objects), copies, values, newValues);
+}
+
+namespace {
+
+void qualifyValuesWith(const uilHandler& handler, const velmoHashSet<std::string>& atomIds,
+                       uilObjectList& copies, const velmoTextMap& values, velmoTextMap& newValues) {
   const std::string handlerName = handler.getName();
   const std::string prefix = handlerName + "_";
   const std::string idStart = handler.getIdStart();
 
-  velmoHashSet<std::string> atomIds;
-  for (const uilObject* object : objects) {
-    if (auto atom = dynamic_cast<const uilAtom*>(object)) {
-      atomIds.insert(atom->getId());
-    }
-  }
   velmoHashSet<std::string> groupOrders;
   for (const uilObject* copy : copies) {
     if (auto group = dynamic_cast<const uilGroup*>(copy)) {
@@ -364,21 +426,24 @@ void qualifyValues(const uilHandler& handler, const uilObjectList& objects, uilO
 
   // Prefixing touches only positions and help texts, which decide nothing
   // here, so the references of all plain values are prefixed in one go
-  // after the table is made.
+  // after the table is made. The names come in ascending order, so each
+  // goes in at the end of the new table.
   nameSearch plainNames;  // views of the keys of values
   for (const auto& [name, text] : values) {
     std::string newName = prefix + name;
     if (atomIds.count(name) != 0 || groupOrders.count(newName) != 0) {
       std::string shifted =
           isAllDigits(text) ? shiftedIdentifier(text, idStart) : text + "+" + idStart;
-      newValues.emplace(std::move(newName), std::move(shifted));
+      newValues.emplace_hint(newValues.end(), std::move(newName), std::move(shifted));
     } else {
-      newValues.emplace(std::move(newName), text);
+      newValues.emplace_hint(newValues.end(), std::move(newName), text);
       plainNames.insert(name);
     }
   }
   prefixAllValueReferences(plainNames, handlerName, copies);
 }
+
+}  // namespace
 
 void prefixValueReferences(const std::string& valueName, const std::string& handlerName,
                            uilObjectList& copies) {

@@ -1,60 +1,174 @@
-// The generated UIL, line by line. Each line is flushed as it is written, so
-// that what was generated before a failure can be read in the file.
+// The generated UIL, line by line. The file is private to the run and is read
+// only after it is closed, so nothing is gained by flushing lines one by one:
+// the text gathers in a block of its own that goes to the file in one write
+// whenever it is full, and the close writes the rest.
 #include "generator/writer/uilSerializer.h"
 
 #include <fstream>
 #include <string>
+#include <string_view>
 
 #include "generator/objects/objectClassNames.h"
 
 namespace {
 
-constexpr const char* kIndent8 = "        ";
-constexpr const char* kIndent12 = "            ";
+constexpr std::size_t kOutputBlockBytes = 1 << 20;
 
-void writeLine(std::ostream& out, const std::string& text) {
-  out << text << std::endl;
-}
+constexpr std::string_view kIndent8 = "        ";
+constexpr std::string_view kIndent12 = "            ";
 
-void writeLine(std::ostream& out, const char* indent, const std::string& text) {
-  out << indent << text << std::endl;
-}
+// Generated text on its way to a stream.
+class outputText {
+ public:
+  explicit outputText(std::ostream& out) : out_(out) {}
+  outputText(const outputText&) = delete;
+  outputText& operator=(const outputText&) = delete;
+  ~outputText() { flush(); }
+
+  void line(std::string_view text) {
+    text_.append(text);
+    text_.push_back('\n');
+  }
+  void line(std::string_view indent, std::string_view text) {
+    text_.append(indent);
+    line(text);
+  }
+  void line(std::string_view indent, std::string_view a, std::string_view b, std::string_view c,
+            std::string_view d = std::string_view()) {
+    text_.append(indent);
+    text_.append(a);
+    text_.append(b);
+    text_.append(c);
+    line(d);
+  }
+  /// Between two values or objects: writes the block once it is full.
+  void itemDone() {
+    if (text_.size() >= kOutputBlockBytes) {
+      flush();
+    }
+  }
+  void flush() {
+    if (!text_.empty()) {
+      out_.write(text_.data(), static_cast<std::streamsize>(text_.size()));
+      text_.clear();
+    }
+  }
+
+ private:
+  std::ostream& out_;
+  std::string text_;
+};
 
 // "key=value;" at 12 blanks, only when the value was given.
-void writeSetAttribute(std::ostream& out, const char* key, const std::string& value) {
+void writeSetAttribute(outputText& out, std::string_view key, const std::string& value) {
   if (!value.empty()) {
-    out << kIndent12 << key << "=" << value << ";" << std::endl;
+    out.line(kIndent12, key, "=", value, ";");
   }
 }
 
-void writeHeader(std::ostream& out, uilObject& object) {
-  out << "object " << object.getName() << ":user_defined procedure " << object.getClassName()
-      << std::endl;
+void writeHeader(outputText& out, uilObject& object) {
+  out.line("", "object ", object.getName(), ":user_defined procedure ", object.getClassName());
 }
 
-void writeArgumentLines(std::ostream& out, uilObject& object) {
+void writeArgumentLines(outputText& out, uilObject& object) {
   if (const velmoStringList* lines = object.getArgumentLines()) {
     for (const std::string& line : *lines) {
-      writeLine(out, kIndent12, line);
+      out.line(kIndent12, line);
     }
   }
 }
 
-void writeControls(std::ostream& out, uilObject& object) {
-  writeLine(out, kIndent8, "controls");
-  writeLine(out, kIndent12, "{");
+void writeControls(outputText& out, uilObject& object) {
+  out.line(kIndent8, "controls");
+  out.line(kIndent12, "{");
   if (const velmoStringList* controls = object.getControls()) {
     for (const std::string& control : *controls) {
-      out << kIndent12 << "user_defined " << control << ";" << std::endl;
+      out.line(kIndent12, "user_defined ", control, ";");
     }
   }
-  writeLine(out, kIndent12, "};");
+  out.line(kIndent12, "};");
 }
 
-void openArguments(std::ostream& out) {
-  writeLine(out, kIndent8, "{");
-  writeLine(out, kIndent8, "arguments");
-  writeLine(out, kIndent12, "{");
+void openArguments(outputText& out) {
+  out.line(kIndent8, "{");
+  out.line(kIndent8, "arguments");
+  out.line(kIndent12, "{");
+}
+
+void writeForm(outputText& out, uilForm& form) {
+  writeHeader(out, form);
+  openArguments(out);
+  writeSetAttribute(out, "form_x", form.getX());
+  writeSetAttribute(out, "form_y", form.getY());
+  writeSetAttribute(out, "form_emulation_style", form.getEmulationStyle());
+  writeArgumentLines(out, form);
+  out.line(kIndent12, "};");
+  writeControls(out, form);
+  out.line(kIndent8, "};");
+}
+
+void writeGroup(outputText& out, uilGroup& group) {
+  writeHeader(out, group);
+  openArguments(out);
+  writeSetAttribute(out, "group_emulation_menu_name", group.getEmulationMenuName());
+  writeSetAttribute(out, "group_mnemonic", group.getMnemonic());
+  writeSetAttribute(out, "group_emulation_style", group.getEmulationStyle());
+  writeSetAttribute(out, "group_emulation_order", group.getEmulationOrder());
+  writeArgumentLines(out, group);
+  out.line(kIndent12, "};");
+  writeControls(out, group);
+  out.line(kIndent8, "};");
+}
+
+void writeAtom(outputText& out, uilAtom& atom) {
+  writeHeader(out, atom);
+  openArguments(out);
+  writeSetAttribute(out, "atom_x", atom.getX());
+  writeSetAttribute(out, "atom_y", atom.getY());
+  writeSetAttribute(out, "atom_id", atom.getId());
+  writeSetAttribute(out, "atom_mnemonic", atom.getMnemonic());
+  writeSetAttribute(out, "atom_help", atom.getHelp());
+  writeSetAttribute(out, "atom_emulation_order", atom.getEmulationOrder());
+  writeArgumentLines(out, atom);
+  out.line(kIndent12, "};");
+  out.line(kIndent8, "};");
+}
+
+void writeValues(outputText& out, const velmoTextMap& values) {
+  for (auto entry = values.rbegin(); entry != values.rend(); ++entry) {
+    out.line("value ", entry->first, " : ", entry->second, ";");
+    out.itemDone();
+  }
+}
+
+void writeObjects(outputText& out, uilObjectList& objects) {
+  out.line("!");
+  out.line("!");
+  for (uilObject* object : objects) {
+    std::string className = object->getClassName();
+    if (className == kHandlerClass) {
+      continue;
+    }
+    if (className == kFormClass) {
+      if (auto form = dynamic_cast<uilForm*>(object)) {
+        writeForm(out, *form);
+      }
+    } else if (className == kGroupClass) {
+      if (auto group = dynamic_cast<uilGroup*>(object)) {
+        writeGroup(out, *group);
+      }
+    } else if (auto atom = dynamic_cast<uilAtom*>(object)) {
+      writeAtom(out, *atom);
+    }
+    out.itemDone();
+  }
+}
+
+void writeLines(outputText& out, const velmoStringList& lines) {
+  for (const std::string& line : lines) {
+    out.line(line);
+    out.itemDone();
+  }
 }
 
 }  // namespace
@@ -73,79 +187,34 @@ bool uilSerializer::serialize(const velmoStringList& outputNames, uilFile& file)
 }
 
 void uilSerializer::serializeTo(std::ostream& out, uilFile& file) {
-  writeValues(out, file.getValues());
-  for (const std::string& line : file.getStringTableLines()) {
-    writeLine(out, line);
-  }
-  writeObjects(out, file.getObjects());
-  for (const std::string& line : file.getIncludeLines()) {
-    writeLine(out, line);
-  }
+  outputText text(out);
+  ::writeValues(text, file.getValues());
+  writeLines(text, file.getStringTableLines());
+  ::writeObjects(text, file.getObjects());
+  writeLines(text, file.getIncludeLines());
 }
 
 void uilSerializer::writeValues(std::ostream& out, const velmoTextMap& values) {
-  for (auto entry = values.rbegin(); entry != values.rend(); ++entry) {
-    out << "value " << entry->first << " : " << entry->second << ";" << std::endl;
-  }
+  outputText text(out);
+  ::writeValues(text, values);
 }
 
 void uilSerializer::writeObjects(std::ostream& out, uilObjectList& objects) {
-  writeLine(out, "!");
-  writeLine(out, "!");
-  for (uilObject* object : objects) {
-    std::string className = object->getClassName();
-    if (className == kHandlerClass) {
-      continue;
-    }
-    if (className == kFormClass) {
-      if (auto form = dynamic_cast<uilForm*>(object)) {
-        writeForm(out, *form);
-      }
-    } else if (className == kGroupClass) {
-      if (auto group = dynamic_cast<uilGroup*>(object)) {
-        writeGroup(out, *group);
-      }
-    } else if (auto atom = dynamic_cast<uilAtom*>(object)) {
-      writeAtom(out, *atom);
-    }
-  }
+  outputText text(out);
+  ::writeObjects(text, objects);
 }
 
 void uilSerializer::writeForm(std::ostream& out, uilForm& form) {
-  writeHeader(out, form);
-  openArguments(out);
-  writeSetAttribute(out, "form_x", form.getX());
-  writeSetAttribute(out, "form_y", form.getY());
-  writeSetAttribute(out, "form_emulation_style", form.getEmulationStyle());
-  writeArgumentLines(out, form);
-  writeLine(out, kIndent12, "};");
-  writeControls(out, form);
-  writeLine(out, kIndent8, "};");
+  outputText text(out);
+  ::writeForm(text, form);
 }
 
 void uilSerializer::writeGroup(std::ostream& out, uilGroup& group) {
-  writeHeader(out, group);
-  openArguments(out);
-  writeSetAttribute(out, "group_emulation_menu_name", group.getEmulationMenuName());
-  writeSetAttribute(out, "group_mnemonic", group.getMnemonic());
-  writeSetAttribute(out, "group_emulation_style", group.getEmulationStyle());
-  writeSetAttribute(out, "group_emulation_order", group.getEmulationOrder());
-  writeArgumentLines(out, group);
-  writeLine(out, kIndent12, "};");
-  writeControls(out, group);
-  writeLine(out, kIndent8, "};");
+  outputText text(out);
+  ::writeGroup(text, group);
 }
 
 void uilSerializer::writeAtom(std::ostream& out, uilAtom& atom) {
-  writeHeader(out, atom);
-  openArguments(out);
-  writeSetAttribute(out, "atom_x", atom.getX());
-  writeSetAttribute(out, "atom_y", atom.getY());
-  writeSetAttribute(out, "atom_id", atom.getId());
-  writeSetAttribute(out, "atom_mnemonic", atom.getMnemonic());
-  writeSetAttribute(out, "atom_help", atom.getHelp());
-  writeSetAttribute(out, "atom_emulation_order", atom.getEmulationOrder());
-  writeArgumentLines(out, atom);
-  writeLine(out, kIndent12, "};");
-  writeLine(out, kIndent8, "};");
+  outputText text(out);
+  ::writeAtom(text, atom);
 }
