@@ -52,6 +52,25 @@ void giveBackFreedMemory() {
 #endif
 }
 
+// The next occurrence of the class name in [at, end), or null. Its first
+// letter is rare in UIL text, so looking for that letter with memchr and
+// comparing the rest is faster than a general substring search.
+const char* findClassName(const char* at, const char* end) {
+  const std::size_t length = kHandlerClass.size();
+  while (static_cast<std::size_t>(end - at) >= length) {
+    const void* first = std::memchr(at, kHandlerClass[0], static_cast<std::size_t>(end - at) - length + 1);
+    if (first == nullptr) {
+      return nullptr;
+    }
+    const char* candidate = static_cast<const char*>(first);
+    if (std::memcmp(candidate + 1, kHandlerClass.data() + 1, length - 1) == 0) {
+      return candidate;
+    }
+    at = candidate + 1;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 bool isFormHandlerText(const char* data, size_t size) {
@@ -61,12 +80,10 @@ bool isFormHandlerText(const char* data, size_t size) {
   const char* const end = data + size;
   const char* lineStart = data;  // of the last hit; hits only move forward
   for (const char* at = data; at < end;) {
-    const void* hit = memmem(at, static_cast<std::size_t>(end - at), kHandlerClass.data(),
-                             kHandlerClass.size());
-    if (hit == nullptr) {
+    const char* word = findClassName(at, end);
+    if (word == nullptr) {
       return false;
     }
-    const char* word = static_cast<const char*>(hit);
     const void* lineEnd = memrchr(lineStart, '\n', static_cast<std::size_t>(word - lineStart));
     if (lineEnd != nullptr) {
       lineStart = static_cast<const char*>(lineEnd) + 1;
