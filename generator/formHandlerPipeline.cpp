@@ -123,12 +123,8 @@ int runFormHandlerGenerator(const std::string& sourcePath, const generatorRunHoo
             generatedFileFolders().back() + "/" + kGeneratedFilePrefix + "XXXXXX";
         throw uilFileError(pattern, "Can't open", pattern);
       }
-      if (!parser.writeTo(descriptor)) {
+      if (!parser.writeTo(descriptor, hooks.origins)) {
         throw uilFileError(generatedName, "Can't write", generatedName);
-      }
-      if (hooks.origins != nullptr) {
-        // Everything generated stands for the form-handler source.
-        hooks.origins->assign(1, generatedOrigin{1, sourcePath, 1});
       }
       generated = true;
     }

@@ -10,19 +10,12 @@
 #include <vector>
 
 #include "generator/reader/sourceReader.h"
+#include "generator/writer/generatedOrigin.h"
 
 /// True when a piece of the text (pieces of at most 139 characters, each
 /// ending after a line end) holds "QarnFormHandler". The text starts where
 /// a piece starts.
 bool isFormHandlerText(const char* data, size_t size);
-
-/// A stretch of generated lines that stands for one line of a source: from
-/// generated line firstLine (1-based) up to the next origin's firstLine.
-struct generatedOrigin {
-  long firstLine;
-  std::string path;
-  long line;
-};
 
 /// What the caller lends a generator run.
 struct generatorRunHooks {

@@ -43,10 +43,10 @@ bool morvexParser::write(const std::optional<std::string>& outputName) {
   return serializer.serialize(outputNames, *root_->getFile());
 }
 
-bool morvexParser::writeTo(int descriptor) {
+bool morvexParser::writeTo(int descriptor, generatedOrigins* origins) {
   descriptorBuffer block(descriptor);
   std::ostream out(&block);
   uilSerializer serializer;
-  serializer.serializeTo(out, *root_->getFile());
+  serializer.serializeTo(out, *root_->getFile(), origins, sourceName_);
   return block.finish() && out.good();
 }

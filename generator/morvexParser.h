@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "generator/uilParser.h"
+#include "generator/writer/generatedOrigin.h"
 
 class morvexParser : public uilParser {
  public:
@@ -29,8 +30,9 @@ class morvexParser : public uilParser {
 
   bool write(const std::optional<std::string>& outputName) override;
   /// Writes the generated UIL to a file the caller made and keeps open;
-  /// false when it could not be written whole.
-  bool writeTo(int descriptor);
+  /// false when it could not be written whole. With origins, where each
+  /// generated line comes from goes there.
+  bool writeTo(int descriptor, generatedOrigins* origins = nullptr);
 
   /// Hears of every file the tree is read from, as it is opened.
   void setSourceObserver(sourceObserver observer) { observer_ = std::move(observer); }

@@ -72,8 +72,9 @@ TEST_F(buildOutputsTest, theLineMapLeadsEveryMergedLineBackToItsSource) {
   const std::string inc = tree_.at("inc dir");
   std::string merged = tree_.read("ui/app.uil");
   // The generated block, between its markers, stands for the form-handler
-  // source; the dropped module and names lines and the module end leave
-  // gaps in the runs; the widened literal keeps its line.
+  // source, and each generated object for its header in the handler file;
+  // the dropped module and names lines and the module end leave gaps in the
+  // runs; the widened literal keeps its line.
   EXPECT_EQ("module app\nnames = case_insensitive\n!UIL_F_BEG 'sub/panel.uil'\nvalue panel : 1;\n"
             "value p2 : 2;\n!UIL_F_END\n!UIL_F_BEG 'sub:more.uil'\nvalue more : 1;\n!UIL_F_END\n"
             "!UIL_F_BEG 'shared.uih'\nvalue shared : 1;\n!UIL_F_END\n!UIL_F_BEG 'forms.uil'\n",
@@ -87,7 +88,7 @@ TEST_F(buildOutputsTest, theLineMapLeadsEveryMergedLineBackToItsSource) {
     }
     return count;
   }();
-  ASSERT_GT(generatedLines, 5u);
+  ASSERT_EQ(18u, generatedLines);  // two "!" lines, a group of ten lines, an atom of six
   const std::string after = std::to_string(14 + generatedLines);
   EXPECT_EQ("fendro-linemap 1\n"
             "1 1 1 " + ui + "/main.uil\n"
@@ -102,7 +103,11 @@ TEST_F(buildOutputsTest, theLineMapLeadsEveryMergedLineBackToItsSource) {
             "11 2 1 " + inc + "/shared.uih\n"
             "12 5 0 " + ui + "/main.uil\n"
             "13 6 0 " + ui + "/main.uil\n"
-            "14 1 0 " + ui + "/forms.uil\n" +
+            "14 1 0 " + ui + "/forms.uil\n"
+            // the group made of the title form, then the atom: each at its
+            // header line in the handler file
+            "16 1 0 " + ui + "/handlers/outer.uil\n"
+            "26 11 0 " + ui + "/handlers/outer.uil\n" +
             after + " 6 0 " + ui + "/main.uil\n" +
             std::to_string(15 + generatedLines) + " 7 1 " + ui + "/main.uil\n" +
             std::to_string(16 + generatedLines) + " 7 0 " + ui + "/main.uil\n",

@@ -57,6 +57,7 @@ void uilAtom::qualifyForHandler(const uilHandler& handler) {
 
 uilObject* uilAtom::clone() const {
   auto* copy = new uilAtom(name_, className_);
+  copy->copyOriginFrom(*this);
   copy->argumentLines_.assign(argumentLines_.begin(), argumentLines_.end());
   copy->mnemonic_ = mnemonic_;
   copy->x_ = x_;

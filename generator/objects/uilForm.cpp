@@ -22,6 +22,7 @@ void uilForm::qualifyForHandler(const uilHandler&) {}
 
 uilObject* uilForm::clone() const {
   auto* copy = new uilForm(name_, className_);
+  copy->copyOriginFrom(*this);
   copy->controls_.assign(controls_.begin(), controls_.end());
   copy->argumentLines_.assign(argumentLines_.begin(), argumentLines_.end());
   copy->x_ = x_;

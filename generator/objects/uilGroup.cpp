@@ -37,6 +37,7 @@ void uilGroup::qualifyForHandler(const uilHandler& handler) {
 
 uilObject* uilGroup::clone() const {
   auto* copy = new uilGroup(name_, className_);
+  copy->copyOriginFrom(*this);
   copy->controls_.assign(controls_.begin(), controls_.end());
   copy->argumentLines_.assign(argumentLines_.begin(), argumentLines_.end());
   copy->mnemonic_ = mnemonic_;

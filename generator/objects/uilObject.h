@@ -43,11 +43,33 @@ class uilObject {
   /// that are never copied.
   virtual uilObject* clone() const = 0;
 
+  /// Where the object's statement stands: the path of its source (a name
+  /// kept for the whole run, see keptSourcePath) and the line of its header.
+  void setOrigin(const std::string* path, long line) {
+    originPath_ = path;
+    originLine_ = line;
+  }
+  const std::string* getOriginPath() const { return originPath_; }
+  long getOriginLine() const { return originLine_; }
+
  protected:
   uilObject() = default;
   uilObject(const uilObject&) = delete;
   uilObject& operator=(const uilObject&) = delete;
+  /// For clone(): the copy comes from where the original did.
+  void copyOriginFrom(const uilObject& original) {
+    originPath_ = original.originPath_;
+    originLine_ = original.originLine_;
+  }
+
+ private:
+  const std::string* originPath_ = nullptr;
+  long originLine_ = 0;
 };
+
+/// A copy of the path that stays in place until the process ends, for the
+/// objects' origins: objects outlive the file they were read from.
+const std::string* keptSourcePath(const std::string& path);
 
 /// Deletes every object of the list and empties it.
 inline void deleteObjects(uilObjectList& objects) {

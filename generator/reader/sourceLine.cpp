@@ -14,9 +14,29 @@ bool tooLong(std::istream& in, std::string& line) {
   return false;
 }
 
+// Where each stream keeps the number of lines read from it.
+int linesReadSlot() {
+  static const int slot = std::ios_base::xalloc();
+  return slot;
+}
+
+bool readOneLine(std::istream& in, std::string& line);
+
 }  // namespace
 
 bool readSourceLine(std::istream& in, std::string& line) {
+  if (!readOneLine(in, line)) {
+    return false;
+  }
+  ++in.iword(linesReadSlot());
+  return true;
+}
+
+long sourceLinesRead(std::istream& in) { return in.iword(linesReadSlot()); }
+
+namespace {
+
+bool readOneLine(std::istream& in, std::string& line) {
   line.clear();
   // One character more than a line may hold, for the carriage return of a
   // line end (a line of 120 characters without one is told by its length),
@@ -46,3 +66,5 @@ bool readSourceLine(std::istream& in, std::string& line) {
   line.assign(buffer.data(), length);
   return true;
 }
+
+}  // namespace

@@ -20,4 +20,8 @@ constexpr std::size_t kMaxLineChars = kLineBufferSize - 1;
 /// reading loop ends there.
 bool readSourceLine(std::istream& in, std::string& line);
 
+/// How many lines readSourceLine has read from the stream: after a line is
+/// read, its number in the source (1 for the first).
+long sourceLinesRead(std::istream& in);
+
 #endif  // FENDRO_GENERATOR_READER_SOURCELINE_H_

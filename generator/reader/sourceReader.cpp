@@ -80,6 +80,14 @@ void readFileTreeAt(const std::string& reference, uilNode* node, const std::stri
   }
   file->setName(name);
   in.close();
+  // The objects remember the file they came from, whichever file they are
+  // merged into later.
+  const std::string* origin = keptSourcePath(path);
+  for (uilObjectList* objects : {&file->getObjects(), &file->getHandlers()}) {
+    for (uilObject* object : *objects) {
+      object->setOrigin(origin, object->getOriginLine());
+    }
+  }
   node->setFile(file.release());
 
   uilFile* read = node->getFile();

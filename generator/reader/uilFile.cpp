@@ -40,6 +40,7 @@ void uilFile::readSource(std::istream& in) {
     }
     if (isObjectStatement(line)) {
       std::unique_ptr<uilObject> object(createObject(line));
+      object->setOrigin(nullptr, sourceLinesRead(in));
       object->readArguments(in);
       object->readControls(in);
       uilHandler* handler = dynamic_cast<uilHandler*>(object.get());

@@ -397,6 +397,8 @@ uilObjectList::iterator replaceFormByGroup(uilObjectList& /*copies*/,
                                            const uilHandler& handler) {
   uilObject* form = *position;
   auto group = new uilGroup(handler.getName(), std::string(kGroupClass));
+  // The group stands where the title form stood: its controls are the form's.
+  group->setOrigin(form->getOriginPath(), form->getOriginLine());
   // The lists share one kind of allocator, so the nodes move as they are.
   group->getControls()->splice(group->getControls()->end(), *form->getControls());
   *position = group;

@@ -49,14 +49,54 @@ class outputText {
   }
   void flush() {
     if (!text_.empty()) {
+      countLines();
       out_.write(text_.data(), static_cast<std::streamsize>(text_.size()));
       text_.clear();
+      counted_ = 0;
     }
+  }
+  /// The number the next line will have (1 for the first).
+  long nextLine() {
+    countLines();
+    return lines_ + 1;
   }
 
  private:
+  void countLines() {
+    for (std::size_t at = counted_; (at = text_.find('\n', at)) != std::string::npos; ++at) {
+      ++lines_;
+    }
+    counted_ = text_.size();
+  }
+
   std::ostream& out_;
   std::string text_;
+  std::size_t counted_ = 0;  // text_ is counted up to here
+  long lines_ = 0;           // line ends written or counted so far
+};
+
+// Where the generated lines come from, when someone asks.
+class originRecorder {
+ public:
+  originRecorder(generatedOrigins* origins, const std::string& sourcePath)
+      : origins_(origins), sourcePath_(sourcePath) {}
+
+  /// The lines from here on stand for line of path (null: the source).
+  void mark(outputText& out, const std::string* path, long line) {
+    if (origins_ == nullptr) {
+      return;
+    }
+    const std::string& file = path != nullptr ? *path : sourcePath_;
+    if (!origins_->empty() && origins_->back().path == file && origins_->back().line == line) {
+      return;
+    }
+    origins_->push_back({out.nextLine(), file, line});
+  }
+  bool active() const { return origins_ != nullptr; }
+
+ private:
+  generatedOrigins* origins_;
+  const std::string& sourcePath_;
 };
 
 // "key=value;" at 12 blanks, only when the value was given.
@@ -141,13 +181,18 @@ void writeValues(outputText& out, const velmoTextMap& values) {
   }
 }
 
-void writeObjects(outputText& out, uilObjectList& objects) {
+void writeObjects(outputText& out, uilObjectList& objects, originRecorder* origins = nullptr) {
   out.line("!");
   out.line("!");
   for (uilObject* object : objects) {
     std::string className = object->getClassName();
     if (className == kHandlerClass) {
       continue;
+    }
+    if (origins != nullptr && origins->active()) {
+      // An object made by the generator itself stands for the source.
+      long line = object->getOriginLine();
+      origins->mark(out, line > 0 ? object->getOriginPath() : nullptr, line > 0 ? line : 1);
     }
     if (className == kFormClass) {
       if (auto form = dynamic_cast<uilForm*>(object)) {
@@ -186,11 +231,16 @@ bool uilSerializer::serialize(const velmoStringList& outputNames, uilFile& file)
   return !out.fail();
 }
 
-void uilSerializer::serializeTo(std::ostream& out, uilFile& file) {
+void uilSerializer::serializeTo(std::ostream& out, uilFile& file, generatedOrigins* origins,
+                               const std::string& sourcePath) {
   outputText text(out);
+  originRecorder recorder(origins, sourcePath);
+  // Values, string tables and include lines stand for the source as a whole.
+  recorder.mark(text, nullptr, 1);
   ::writeValues(text, file.getValues());
   writeLines(text, file.getStringTableLines());
-  ::writeObjects(text, file.getObjects());
+  ::writeObjects(text, file.getObjects(), &recorder);
+  recorder.mark(text, nullptr, 1);
   writeLines(text, file.getIncludeLines());
 }
 

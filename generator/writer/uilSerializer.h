@@ -11,6 +11,7 @@
 #include "generator/objects/uilGroup.h"
 #include "generator/objects/uilObject.h"
 #include "generator/reader/uilFile.h"
+#include "generator/writer/generatedOrigin.h"
 
 class Serializer {
  public:
@@ -23,8 +24,11 @@ class Serializer {
 class uilSerializer : public Serializer {
  public:
   bool serialize(const velmoStringList& outputNames, uilFile& file) override;
-  /// Writes the file to a stream the caller opened.
-  void serializeTo(std::ostream& out, uilFile& file);
+  /// Writes the file to a stream the caller opened. With origins, each
+  /// object's lines are recorded there as coming from its header line in its
+  /// source, everything else from sourcePath (line 1).
+  void serializeTo(std::ostream& out, uilFile& file, generatedOrigins* origins = nullptr,
+                   const std::string& sourcePath = std::string());
 
   /// One "value" line per entry, in descending name order.
   void writeValues(std::ostream& out, const velmoTextMap& values);
