@@ -291,15 +291,12 @@ __attribute__((noinline)) void freeEveryLevel(void* block) {
     if (block) {
       // The header is read only for a block the table knows (or a released
       // arena element); anything else is reported without being touched.
-      // At level 1 the name field is always empty, so only level 2 looks
-      // ahead; the release itself checks the block either way.
+      // The release leaves what it read of the header in the view, whose
+      // name field is always empty at level 1.
       vlaHeaderView view;
-      if (vla.debugLevel == DbgLvl_Xref) {
-        VlaClassifyBlock(block, &view);
-      }
+      const int code = VlaFreeCheckedBlock(block, &view);
       const char* name = nameOfBlock(view);
       listed = name;
-      const int code = VlaFreeBlock(block);
       // A damaged trail tag still releases the block, so its bytes leave the
       // identifier too; otherwise the usage rows would keep them for good.
       const bool released = code == 0 || code == kErrOverwriteBeyond;

@@ -176,8 +176,9 @@ vlaBlockState VlaClassifyBlock(const void* user, vlaHeaderView* view,
 /// and 2; no code for a refusal).
 void* VlaAllocCheckedBlock(uint32_t size, int memoryClass, int* errorCode);
 /// 0 released, 3 lead tag damaged (kept), 4 trail tag damaged (released),
-/// 6 already released, 9 not a block of this allocator.
-int VlaFreeCheckedBlock(void* user);
+/// 6 already released, 9 not a block of this allocator. With a view, what
+/// the classification read of the header is left there.
+int VlaFreeCheckedBlock(void* user, vlaHeaderView* view = nullptr);
 
 /// The level-0 block of VlaAllocBlock with every check (limit, warning
 /// switch, refusal, arena refill); out of line, as the path a small request
