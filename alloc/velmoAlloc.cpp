@@ -225,6 +225,18 @@ inline bool plainLevel1() {
   return vla.enabled != 0 && vla.debugLevel == DbgLvl_Check && vla.printFlag == 0;
 }
 
+// velmo_malloc at level 0 without listing rows when the arena part alone
+// cannot serve it: a large request, an empty arena, a limit, a size of 0.
+__attribute__((noinline)) void* mallocLevel0(uint32_t size) {
+  vla.busy = 1;
+  vla.started = 1;
+  keepBusyStore();
+  void* block = VlaAllocLevel0(size);
+  keepBusyStore();
+  vla.busy = 0;
+  return block;
+}
+
 // velmo_malloc at level 1 without listing rows: what the general routine
 // does there, without its layers (the name handle is already 0).
 __attribute__((noinline)) void* mallocLevel1(uint32_t size, const char* identifier,
@@ -321,13 +333,18 @@ __attribute__((noinline)) void freeEveryLevel(void* block) {
 // through the general routine, which does the same for them.
 void* velmo_malloc(uint32_t size, const char* identifier, int memoryClass) {
   if (__builtin_expect(plainLevel0(), 1)) {
+    // A free arena element is taken here, with nothing called, so that this
+    // path needs no stack frame; everything else is a tail call.
     vla.busy = 1;
     vla.started = 1;
     keepBusyStore();
-    void* block = VlaAllocLevel0(size);
+    void* block = VlaPopLevel0(size);
     keepBusyStore();
-    vla.busy = 0;
-    return block;
+    if (__builtin_expect(block != nullptr, 1)) {
+      vla.busy = 0;
+      return block;
+    }
+    return mallocLevel0(size);
   }
   if (plainLevel1()) {
     return mallocLevel1(size, identifier, memoryClass);
