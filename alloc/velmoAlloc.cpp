@@ -226,15 +226,41 @@ inline bool plainLevel1() {
   return vla.enabled != 0 && vla.debugLevel == DbgLvl_Check && vla.printFlag == 0;
 }
 
-// velmo_malloc at level 1 without listing rows: what the general routine
-// does there, without its layers (the name handle is already 0).
-__attribute__((noinline)) void* mallocLevel1(uint32_t size, const char* identifier,
-                                             int memoryClass) {
+// True when a call can take the level-2 path straight: configured, checking
+// with identifier statistics, no listing rows.
+inline bool plainLevel2() {
+  return vla.enabled != 0 && vla.debugLevel == DbgLvl_Xref && vla.printFlag == 0;
+}
+
+// velmo_malloc at level 0 without listing rows when the arena part alone
+// cannot serve it: a large request, an empty arena, a limit, a size of 0.
+__attribute__((noinline)) void* mallocLevel0(uint32_t size) {
+  vla.busy = 1;
+  vla.started = 1;
+  keepBusyStore();
+  void* block = VlaAllocLevel0(size);
+  keepBusyStore();
+  vla.busy = 0;
+  return block;
+}
+
+// velmo_malloc at level 1 or (xref) 2 without listing rows: what the
+// general routine does there, without its layers (at level 1 the name
+// handle is already 0).
+template <bool xref>
+__attribute__((noinline)) void* mallocChecked(uint32_t size, const char* identifier,
+                                              int memoryClass) {
   vla.busy = 1;
   vla.started = 1;
   vlaBump(vla.mallocCalls);
   int error = 0;
   void* block = VlaAllocCheckedBlock(size, memoryClass, &error);
+  if constexpr (xref) {
+    if (block) {
+      setHandle(block, VlaAccumIdStats(0, static_cast<int32_t>(size), identifier,
+                                       vlaClassOf(memoryClass)));
+    }
+  }
   if (__builtin_expect(error != 0, 0)) {
     VlaReportError(error, identifier, kRtnMalloc, nullptr);
   }
@@ -242,14 +268,25 @@ __attribute__((noinline)) void* mallocLevel1(uint32_t size, const char* identifi
   return block;
 }
 
-// velmo_free at level 1 without listing rows, for a pointer that is not null.
-__attribute__((noinline)) void freeLevel1(void* block) {
+// velmo_free at level 1 or (xref) 2 without listing rows, for a pointer
+// that is not null.
+template <bool xref>
+__attribute__((noinline)) void freeChecked(void* block) {
   vla.busy = 1;
   vla.started = 1;
   vlaBump(vla.freeCalls);
-  const int code = VlaFreeCheckedBlock(block);
+  vlaHeaderView view;
+  const int code = VlaFreeCheckedBlock(block, &view);
+  const char* name = nullptr;
+  if constexpr (xref) {
+    name = VlaNameOf(view.handle);
+    // A damaged trail tag still releases the block (as in freeEveryLevel).
+    if (code == 0 || code == kErrOverwriteBeyond) {
+      VlaAccumIdStats(3, vlaWrap(-int64_t{view.userSize}), name, view.memoryClass);
+    }
+  }
   if (__builtin_expect(code != 0, 0)) {
-    VlaReportError(code, nullptr, kRtnFree, block);
+    VlaReportError(code, name, kRtnFree, block);
   }
   vla.busy = 0;
 }
@@ -292,15 +329,12 @@ __attribute__((noinline)) void freeEveryLevel(void* block) {
     if (block) {
       // The header is read only for a block the table knows (or a released
       // arena element); anything else is reported without being touched.
-      // At level 1 the name field is always empty, so only level 2 looks
-      // ahead; the release itself checks the block either way.
+      // The release leaves what it read of the header in the view, whose
+      // name field is always empty at level 1.
       vlaHeaderView view;
-      if (vla.debugLevel == DbgLvl_Xref) {
-        VlaClassifyBlock(block, &view);
-      }
+      const int code = VlaFreeCheckedBlock(block, &view);
       const char* name = nameOfBlock(view);
       listed = name;
-      const int code = VlaFreeBlock(block);
       // A damaged trail tag still releases the block, so its bytes leave the
       // identifier too; otherwise the usage rows would keep them for good.
       const bool released = code == 0 || code == kErrOverwriteBeyond;
@@ -325,16 +359,24 @@ __attribute__((noinline)) void freeEveryLevel(void* block) {
 // through the general routine, which does the same for them.
 void* velmo_malloc(uint32_t size, const char* identifier, int memoryClass) {
   if (__builtin_expect(plainLevel0(), 1)) {
+    // A free arena element is taken here, with nothing called, so that this
+    // path needs no stack frame; everything else is a tail call.
     vla.busy = 1;
     vla.started = 1;
     keepBusyStore();
-    void* block = VlaAllocLevel0(size);
+    void* block = VlaPopLevel0(size);
     keepBusyStore();
-    vla.busy = 0;
-    return block;
+    if (__builtin_expect(block != nullptr, 1)) {
+      vla.busy = 0;
+      return block;
+    }
+    return mallocLevel0(size);
   }
   if (plainLevel1()) {
-    return mallocLevel1(size, identifier, memoryClass);
+    return mallocChecked<false>(size, identifier, memoryClass);
+  }
+  if (plainLevel2()) {
+    return mallocChecked<true>(size, identifier, memoryClass);
   }
   return mallocEveryLevel(size, identifier, memoryClass);
 }
@@ -382,7 +424,11 @@ void velmo_free(void* block) {
     return;
   }
   if (plainLevel1() && block != nullptr) {
-    freeLevel1(block);
+    freeChecked<false>(block);
+    return;
+  }
+  if (plainLevel2() && block != nullptr) {
+    freeChecked<true>(block);
     return;
   }
   freeEveryLevel(block);

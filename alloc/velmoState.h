@@ -122,6 +122,17 @@ struct vlaIdRecord {
   int32_t invalidFrees;  ///< invalid-free errors on its blocks
 };
 
+/// Where VlaFindIdStat last found an identifier. The containers pass the same
+/// text pointer on every call, so the next lookup of it tries this place
+/// first; the place is used only after it is verified (the same record array
+/// of the same bucket, the index still in it, the record's name that text).
+struct vlaIdCache {
+  const char* identifier = nullptr;      ///< the caller's text pointer last looked up
+  const vlaIdRecord* records = nullptr;  ///< the bucket's record array then
+  uint32_t bucket = 0;
+  uint32_t index = 0;
+};
+
 /// One bucket of the identifier table: records in ascending name order.
 struct vlaIdBucket {
   vlaIdRecord* records = nullptr;
@@ -206,6 +217,7 @@ struct vlaState {
   // Identifier table and string pool (level 2).
   vlaIdBucket idBuckets[kIdBuckets];
   vlaIdRecord nullRecord = {};   ///< books every null identifier
+  vlaIdCache idCache;            ///< the last identifier found (VlaFindIdStat)
   char* poolCursor = nullptr;
   char* poolEnd = nullptr;
   const char** names = nullptr;  ///< name copies by handle - 1

@@ -266,10 +266,9 @@ void* VlaAllocCheckedBlock(uint32_t size, int memoryClass, int* errorCode) {
 }
 
 template <bool marked>
-static int freeChecked(void* user) {
+static int freeChecked(void* user, vlaHeaderView& view) {
   char* header = headerOf(user);
   vla.lastReleasedSize = 0;
-  vlaHeaderView view;
   vlaAddrEntry* entry = nullptr;
   switch (classify<marked>(user, &view, &entry)) {
     case vlaBlockState::released:
@@ -311,8 +310,10 @@ static int freeChecked(void* user) {
   return result;
 }
 
-int VlaFreeCheckedBlock(void* user) {
-  return vla.checker ? freeChecked<true>(user) : freeChecked<false>(user);
+int VlaFreeCheckedBlock(void* user, vlaHeaderView* view) {
+  vlaHeaderView own;
+  vlaHeaderView& seen = view ? *view : own;
+  return vla.checker ? freeChecked<true>(user, seen) : freeChecked<false>(user, seen);
 }
 
 void VlaRemoveAddr(uintptr_t header) {

@@ -72,11 +72,36 @@ const char* VlaNameOf(uint32_t handle) {
   return vla.names[handle - 1];
 }
 
+namespace {
+
+// The record of the last identifier found, when it still answers for this
+// one: the allocator's own name copy of it (which never changes), or the
+// same caller's text with the same first 32 characters.
+vlaIdRecord* cachedRecord(const char* identifier) {
+  const vlaIdCache& cache = vla.idCache;
+  vlaIdBucket& bucket = vla.idBuckets[cache.bucket];
+  if (bucket.records != cache.records || cache.index >= bucket.count || !cache.records) {
+    return nullptr;
+  }
+  vlaIdRecord* record = &bucket.records[cache.index];
+  if (identifier == record->name ||
+      (identifier == cache.identifier && compareNames(identifier, record->name) == 0)) {
+    return record;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 vlaIdRecord* VlaFindIdStat(const char* identifier) {
   if (!identifier) {
     return &vla.nullRecord;
   }
-  vlaIdBucket& bucket = vla.idBuckets[VlaIdHash(identifier) % kIdBuckets];
+  if (vlaIdRecord* record = cachedRecord(identifier)) {
+    return record;
+  }
+  const uint32_t number = VlaIdHash(identifier) % kIdBuckets;
+  vlaIdBucket& bucket = vla.idBuckets[number];
   vlaIdRecord* low = bucket.records;
   vlaIdRecord* high = bucket.records + bucket.count;
   while (low < high) {
@@ -87,6 +112,8 @@ vlaIdRecord* VlaFindIdStat(const char* identifier) {
     } else if (order > 0) {
       low = middle + 1;
     } else {
+      vla.idCache = {identifier, bucket.records, number,
+                     static_cast<uint32_t>(middle - bucket.records)};
       return middle;
     }
   }

@@ -176,8 +176,9 @@ vlaBlockState VlaClassifyBlock(const void* user, vlaHeaderView* view,
 /// and 2; no code for a refusal).
 void* VlaAllocCheckedBlock(uint32_t size, int memoryClass, int* errorCode);
 /// 0 released, 3 lead tag damaged (kept), 4 trail tag damaged (released),
-/// 6 already released, 9 not a block of this allocator.
-int VlaFreeCheckedBlock(void* user);
+/// 6 already released, 9 not a block of this allocator. With a view, what
+/// the classification read of the header is left there.
+int VlaFreeCheckedBlock(void* user, vlaHeaderView* view = nullptr);
 
 /// The level-0 block of VlaAllocBlock with every check (limit, warning
 /// switch, refusal, arena refill); out of line, as the path a small request
@@ -219,6 +220,35 @@ inline void* VlaAllocLevel0(uint32_t size) {
     return static_cast<char*>(block) + kLevel0Overhead;
   }
   return VlaAllocLevel0Block(size);
+}
+
+/// The arena part of VlaAllocLevel0 alone, for a caller that has somewhere
+/// else to go: the block, or null when the request is not a small one with
+/// a free element, no limit set and the warning switch read (never a
+/// refusal). It calls nothing, so that a caller holding only this and tail
+/// calls needs no stack frame.
+inline void* VlaPopLevel0(uint32_t size) {
+  const uint32_t request = size + kLevel0Overhead;
+  if (__builtin_expect(size == 0 || request <= size || request > vla.arenaLimit ||
+                           vla.memoryLimit != 0 || vla.warningSwitch < 0,
+                       0)) {
+    return nullptr;
+  }
+  vlaArena& arena = vla.arenas[vla.arenaOf[request]];
+  void* block = arena.freeHead;
+  if (__builtin_expect(block == nullptr, 0)) {
+    return nullptr;
+  }
+  arena.freeHead = *static_cast<void**>(block);
+  vlaBump(arena.allocations);
+  vlaBump(arena.bytesRequested, request);
+  vla.lastRequestSize = request;
+  vlaBump(vla.currentTotal, request);
+  if (vla.currentTotal > vla.maximumTotal) {
+    vla.maximumTotal = vla.currentTotal;
+  }
+  vlaWrite32(block, size);
+  return static_cast<char*>(block) + kLevel0Overhead;
 }
 
 inline void* VlaAllocBlock(uint32_t size, int memoryClass, int* errorCode) {

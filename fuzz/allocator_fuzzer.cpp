@@ -270,7 +270,13 @@ class run {
         if (blocks_[i].fromRuntime) {
           return;
         }
-        blocks_[i].user[blocks_[i].size] ^= 0x20;
+        // Through the allocator's own access: the byte is its tag, which a
+        // memory checker would stop the write to.
+        unsigned char* tag = blocks_[i].user + blocks_[i].size;
+        unsigned char byte;
+        vlaPeek(&byte, tag, 1);
+        byte ^= 0x20;
+        vlaPoke(tag, &byte, 1);
         expected = "Memory Overwrite beyond the length of the buffer.";
         release(i, false, nullptr);
         break;

@@ -5,6 +5,7 @@ standard allocator with glibc's malloc, and with jemalloc and mimalloc
 preloaded where they are installed (Debian: libjemalloc2, libmimalloc2.0).
 
   bench/allocator/run.py [--runs 5] [--min-time 0.2] [--build build-bench] [--smoke]
+  bench/allocator/run.py --row level0-lists   # one row of the speed table: its ratio only
 
 Every configuration runs in its own process (the debug level is chosen once
 per process); the configurations alternate, round after round, and each
@@ -30,12 +31,22 @@ KINDS = {
     "list nodes": ("stringList", "pointerList"),
     "map and set nodes": ("textMap", "nameSet"),
 }
-# Targets per configuration and kind (None: reported without one).
+# Targets per configuration and kind (None: reported without one). Level 1
+# must meet its target at every number of live nodes, the others over all.
 TARGETS = {
-    ("level 0", "list nodes"): 0.5,
-    ("level 0", "map and set nodes"): 1.05,
-    ("level 1", "list nodes"): 2.5,
-    ("level 1", "map and set nodes"): 2.5,
+    ("level 0", "list nodes"): 0.45,
+    ("level 0", "map and set nodes"): 1.0,
+    ("level 1", "list nodes"): 2.0,
+    ("level 1", "map and set nodes"): 2.0,
+    ("level 2", "list nodes"): 3.0,
+}
+# The rows of the speed table, each one command: the configuration measured,
+# the kinds of benchmark it covers, and whether the target holds per size.
+ROWS = {
+    "level0-lists": ("level 0", ("list nodes",), False),
+    "level0-maps": ("level 0", ("map and set nodes",), False),
+    "level1": ("level 1", ("list nodes", "map and set nodes"), True),
+    "level2-lists": ("level 2", ("list nodes",), False),
 }
 
 
@@ -61,7 +72,7 @@ def build(build_dir):
     return os.path.join(build_dir, "bench", "allocator", "allocator_bench")
 
 
-def run_once(binary, side, env, size_filter, min_time, scratch):
+def run_once(binary, side, env, size_filter, min_time, scratch, patterns=".*"):
     """CPU time in seconds per 'pattern/nodes' for one process."""
     out = os.path.join(scratch, "out.json")
     environment = dict(os.environ)
@@ -70,7 +81,7 @@ def run_once(binary, side, env, size_filter, min_time, scratch):
     environment.update(env)
     # The tracked allocator writes its banner at levels 1 and 2; the figures
     # come from the JSON file.
-    subprocess.run([binary, f"--benchmark_filter=^{side}/.*/{size_filter}$",
+    subprocess.run([binary, f"--benchmark_filter=^{side}/({patterns})/({size_filter})$",
                     f"--benchmark_min_time={min_time}", f"--benchmark_out={out}",
                     "--benchmark_out_format=json"],
                    env=environment, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -108,10 +119,17 @@ def main():
     parser.add_argument("--detail", action="store_true", help="also every benchmark's ratio")
     parser.add_argument("--only", help="comma-separated configurations besides glibc (e.g. 'level 0')")
     parser.add_argument("--sizes", default="[0-9]+", help="a pattern for the node counts (e.g. 1000000)")
+    parser.add_argument("--row", choices=sorted(ROWS),
+                        help="one row of the speed table: that configuration against glibc only")
     args = parser.parse_args()
     runs, min_time, sizes = args.runs, args.min_time, args.sizes
     if args.smoke:
         runs, min_time, sizes = 1, 0.001, "1000"
+    patterns = ".*"
+    if args.row:
+        config, kinds, _ = ROWS[args.row]
+        args.only = config
+        patterns = "|".join(p for kind in kinds for p in KINDS[kind])
 
     binary = args.binary or build(args.build)
     configs = configurations()
@@ -125,7 +143,8 @@ def main():
             # configuration always runs right after the same other one.
             shift = round_number % len(configs)
             for name, side, env in configs[shift:] + configs[:shift]:
-                for bench, seconds in run_once(binary, side, env, sizes, min_time, scratch).items():
+                for bench, seconds in run_once(binary, side, env, sizes, min_time, scratch,
+                                               patterns).items():
                     samples[name].setdefault(bench, []).append(seconds)
             print(f"round {round_number + 1} of {runs} done", file=sys.stderr)
 
@@ -137,6 +156,9 @@ def main():
         return next(k for k, patterns in KINDS.items() if bench.split("/")[0] in patterns)
 
     node_counts = sorted({int(b.split("/")[1]) for b in base})
+    if args.row:
+        print_row(args.row, ratio, kind_of, node_counts, runs)
+        return
     print(f"\nAllocator benchmark: CPU time against glibc, median of {runs} alternating runs; "
           f"{machine()}\n")
     print("| allocator | " + " | ".join(KINDS) + " |")
@@ -171,6 +193,24 @@ def main():
         for b in base:
             print(f"| {b} | {base[b] * 1e6:.0f} µs | " +
                   " | ".join(f"{ratio[name][b]:.2f}" for name in ratio) + " |")
+
+
+def print_row(row, ratio, kind_of, node_counts, runs):
+    """The one row: its configuration's ratio against glibc per kind (and,
+    where the target holds per size, per number of live nodes)."""
+    config, kinds, per_size = ROWS[row]
+    print(f"\n{row}: CPU time of {config} against glibc in the same run, median of {runs} "
+          f"alternating runs; {machine()}")
+    for kind in kinds:
+        target = TARGETS.get((config, kind))
+        groups = [(f"{n:,} nodes", [n]) for n in node_counts] if per_size else [("all sizes", node_counts)]
+        for label, counts in groups:
+            values = [r for b, r in ratio[config].items()
+                      if kind_of(b) == kind and int(b.split("/")[1]) in counts]
+            value = geomean(values)
+            verdict = "" if target is None else (f" (target ≤ {target}: " +
+                                                 ("met)" if value <= target else "MISSED)"))
+            print(f"  {kind}, {label}: {value:.2f}×{verdict}")
 
 
 if __name__ == "__main__":
