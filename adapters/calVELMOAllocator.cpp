@@ -27,4 +27,6 @@ calVELMOAllocator::calVELMOAllocator(const calVELMOAllocator& other)
   configureOnce();
 }
 
-calVELMOAllocator::~calVELMOAllocator() { identifier_ = nullptr; }
+calVELMOAllocator::~calVELMOAllocator() {
+  identifier_ = nullptr;
+}

@@ -25,8 +25,8 @@ class calVELMOAllocator final : public calBaseAllocator {
 
   /// A block from velmo_malloc (a size of 0 asks for 8 bytes), or null.
   void* allocate(uint32_t size, const char* identifierOverride) override {
-    return velmo_malloc(size == 0 ? 8 : size,
-                        identifierOverride ? identifierOverride : identifier_, memoryClass_);
+    return velmo_malloc(size == 0 ? 8 : size, identifierOverride ? identifierOverride : identifier_,
+                        memoryClass_);
   }
   /// Gives the block back through velmo_free; the size is not needed.
   void deallocate(void* block, uint32_t) override { velmo_free(block); }

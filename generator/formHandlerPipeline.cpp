@@ -58,7 +58,8 @@ void giveBackFreedMemory() {
 const char* findClassName(const char* at, const char* end) {
   const std::size_t length = kHandlerClass.size();
   while (static_cast<std::size_t>(end - at) >= length) {
-    const void* first = std::memchr(at, kHandlerClass[0], static_cast<std::size_t>(end - at) - length + 1);
+    const void* first =
+        std::memchr(at, kHandlerClass[0], static_cast<std::size_t>(end - at) - length + 1);
     if (first == nullptr) {
       return nullptr;
     }
@@ -119,8 +120,7 @@ int runFormHandlerGenerator(const std::string& sourcePath, const generatorRunHoo
       parser.sortIncludeLines();
       descriptor = hooks.makeGeneratedFile(generatedName);
       if (descriptor < 0) {
-        std::string pattern =
-            generatedFileFolders().back() + "/" + kGeneratedFilePrefix + "XXXXXX";
+        std::string pattern = generatedFileFolders().back() + "/" + kGeneratedFilePrefix + "XXXXXX";
         throw uilFileError(pattern, "Can't open", pattern);
       }
       if (!parser.writeTo(descriptor, hooks.origins)) {

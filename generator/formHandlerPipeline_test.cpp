@@ -4,12 +4,11 @@
 // Each case folder is a golden case (tests/support/goldenCase.h); see
 // generatesExactly for what its run is.
 #include "generator/formHandlerPipeline.h"
-#include "generator/errors/missingSource.h"
 
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -20,8 +19,9 @@
 #include <map>
 #include <vector>
 
-#include "generator/morvexParser.h"
 #include "files/includePath.h"
+#include "generator/errors/missingSource.h"
+#include "generator/morvexParser.h"
 #include "tests/support/goldenCase.h"
 #include "tests/support/tempTree.h"
 

@@ -40,8 +40,7 @@ FENDRO_API void* velmo_calloc(uint32_t count, uint32_t size, const char* identif
                               int memoryClass);
 
 /** The block resized, contents kept up to the smaller size, or null. */
-FENDRO_API void* velmo_realloc(void* block, uint32_t size, const char* identifier,
-                               int memoryClass);
+FENDRO_API void* velmo_realloc(void* block, uint32_t size, const char* identifier, int memoryClass);
 
 /** A copy of a tracked block in memory from the C library's malloc; the
  *  tracked block is released. Give the result back with free(). */
@@ -59,8 +58,7 @@ FENDRO_API int velmo_alloc_set(int which, int value);
 
 /** Writes one row of the allocator's listing of requests and releases to
  *  standard output. The result carries no information (always 0). */
-FENDRO_API int vlalcprinta(const void* address, uint32_t length, int type,
-                           const char* identifier);
+FENDRO_API int vlalcprinta(const void* address, uint32_t length, int type, const char* identifier);
 
 /** Scans every live block (levels 1 and 2): with insideCheck, reports an
  *  address that lies inside another live block; with fenceCheck, reports
@@ -95,8 +93,8 @@ FENDRO_API void velmo_alloc_set_title(const char* title);
 /** Grows *array of *count elements of elementSize bytes by more elements,
  *  through velmo_realloc (velmo_malloc while *array is null). *array and
  *  *count change only on success. 0 on success, 1 when refused. */
-FENDRO_API int velmo_grow_array(void** array, int32_t* count, uint32_t elementSize,
-                                uint32_t more, const char* identifier, int memoryClass);
+FENDRO_API int velmo_grow_array(void** array, int32_t* count, uint32_t elementSize, uint32_t more,
+                                const char* identifier, int memoryClass);
 
 #ifdef __cplusplus
 }

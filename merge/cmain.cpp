@@ -4,4 +4,6 @@
 #include "fendro.h"
 #include "merge/commandLineRun.h"
 
-extern "C" int cmain(int argc, char** argv) { std::exit(runCommandLine(argc, argv)); }
+extern "C" int cmain(int argc, char** argv) {
+  std::exit(runCommandLine(argc, argv));
+}

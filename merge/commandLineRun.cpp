@@ -15,13 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "merge/dependencyFile.h"
-#include "merge/includeOptions.h"
 #include "files/includePath.h"
+#include "merge/dependencyFile.h"
+#include "merge/includeExpansion.h"
+#include "merge/includeOptions.h"
 #include "merge/includeStyle.h"
 #include "merge/lineMap.h"
 #include "merge/mergeFailure.h"
-#include "merge/includeExpansion.h"
 #include "merge/outputSink.h"
 #include "merge/scratchFile.h"
 #include "merge/sourceRecord.h"
@@ -137,7 +137,9 @@ struct sideFile {
   bool prepare(const std::string& bytes) {
     std::string path = name;
     std::string::size_type slash = path.rfind('/');
-    std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    std::string folder = slash == std::string::npos ? "."
+                         : slash == 0               ? "/"
+                                                    : path.substr(0, slash);
     std::string leaf = slash == std::string::npos ? path : path.substr(slash + 1);
     if (!scratch.create(folder, "." + leaf + ".fendro")) {
       return false;

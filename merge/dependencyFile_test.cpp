@@ -11,10 +11,8 @@ TEST(makeWord, escapesWhatMakeAndNinjaWouldSplitOn) {
     const char* word;
   };
   const row rows[] = {
-      {"/src/ui/main.uil", "/src/ui/main.uil"},
-      {"/src/my ui/a b.uil", "/src/my\\ ui/a\\ b.uil"},
-      {"/src/#1.uil", "/src/\\#1.uil"},
-      {"/src/$HOME.uil", "/src/$$HOME.uil"},
+      {"/src/ui/main.uil", "/src/ui/main.uil"}, {"/src/my ui/a b.uil", "/src/my\\ ui/a\\ b.uil"},
+      {"/src/#1.uil", "/src/\\#1.uil"},         {"/src/$HOME.uil", "/src/$$HOME.uil"},
       {"/src/a\\ b", "/src/a\\\\\\ b"},      // a backslash before a space is doubled
       {"/src/a\\\\#", "/src/a\\\\\\\\\\#"},  // two before "#": four, then the escape
       {"/src/a\\b:c%d", "/src/a\\b:c%d"},    // other backslashes stay as they are

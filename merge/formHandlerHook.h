@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "generator/formHandlerPipeline.h"
-
 #include "merge/scratchFile.h"
 #include "merge/sourceRecord.h"
 

@@ -13,9 +13,9 @@
 #include <new>
 #include <optional>
 
+#include "files/includePath.h"
 #include "generator/formHandlerPipeline.h"
 #include "merge/formHandlerHook.h"
-#include "files/includePath.h"
 #include "merge/lineRules.h"
 #include "merge/mergeFailure.h"
 
@@ -25,8 +25,8 @@ namespace {
 // its end, or that is endless.
 void failReading(const std::string& name, pieceChunks::status status) {
   if (status == pieceChunks::status::tooLarge) {
-    failMerge("\nERROR : file %s is not a regular file and holds more than %zu MB\n\n", name.c_str(),
-              pieceChunks::kMaxUnseekableBytes >> 20);
+    failMerge("\nERROR : file %s is not a regular file and holds more than %zu MB\n\n",
+              name.c_str(), pieceChunks::kMaxUnseekableBytes >> 20);
   }
   failMerge("\nERROR : Unable to read file %s\n\n", name.c_str());
 }

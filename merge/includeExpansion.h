@@ -36,7 +36,7 @@ class includeExpansion {
   /// With a line map, every byte written to the output is recorded in it
   /// with the file and line it came from.
   includeExpansion(includeStyle style, outputSink& output, sourceRecord& sources,
-           lineMap* lines = nullptr)
+                   lineMap* lines = nullptr)
       : style_(style), output_(output), sources_(sources), lineMap_(lines) {}
 
   includedNames& names() { return names_; }
@@ -52,12 +52,12 @@ class includeExpansion {
  private:
   // Where the bytes being copied stand in their file, for the line map.
   struct sourceCursor {
-    int path = -1;                                         // the file's number in the map
+    int path = -1;                                          // the file's number in the map
     const std::vector<generatedOrigin>* origins = nullptr;  // a generated file's origins
-    const char* countedTo = nullptr;  // line ends before it are counted
-    long line = 1;                    // the line countedTo stands on
-    bool endsInLineEnd = false;       // the last byte counted was a line end
-    int includedFromPath = -1;        // the statement that included the file
+    const char* countedTo = nullptr;                        // line ends before it are counted
+    long line = 1;                                          // the line countedTo stands on
+    bool endsInLineEnd = false;                             // the last byte counted was a line end
+    int includedFromPath = -1;                              // the statement that included the file
     long includedFromLine = 1;
 
     long lineOf(const char* at);

@@ -48,7 +48,9 @@ bool wordBeginsWith(std::string_view word, std::string_view keyword) {
 
 namespace {
 
-bool isComment(std::string_view piece) { return !piece.empty() && piece[0] == '!'; }
+bool isComment(std::string_view piece) {
+  return !piece.empty() && piece[0] == '!';
+}
 
 }  // namespace
 

@@ -58,7 +58,9 @@ mode_t modeForNewFile() {
 
 }  // namespace
 
-outputSink::~outputSink() { abandon(); }
+outputSink::~outputSink() {
+  abandon();
+}
 
 bool outputSink::open(const std::string& name) {
   name_ = name;

@@ -42,9 +42,9 @@ void pieceChunks::cutAtLastPiece() {
   // follows the last complete piece may be the start of a longer one.
   const void* lastLineEnd = memrchr(buffer_.data(), '\n', filled_);
   std::size_t lineStart =
-      lastLineEnd ? static_cast<std::size_t>(static_cast<const char*>(lastLineEnd) -
-                                             buffer_.data()) + 1
-                  : 0;
+      lastLineEnd
+          ? static_cast<std::size_t>(static_cast<const char*>(lastLineEnd) - buffer_.data()) + 1
+          : 0;
   chunkEnd_ = lineStart + (filled_ - lineStart) / kMaxPieceChars * kMaxPieceChars;
 }
 

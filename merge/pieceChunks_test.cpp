@@ -56,7 +56,8 @@ TEST(pieceChunks, chunksStartWherePiecesStart) {
   std::size_t count = 0;
   for (std::size_t at = 0, next; at < starts.size(); at = next + 1, ++count) {
     next = starts.find(' ', at);
-    EXPECT_TRUE(pieces.count(std::stoul(starts.substr(at, next - at)))) << starts.substr(at, next - at);
+    EXPECT_TRUE(pieces.count(std::stoul(starts.substr(at, next - at))))
+        << starts.substr(at, next - at);
   }
   EXPECT_GT(count, 3u);
   // Read again from the start, the same chunks come.

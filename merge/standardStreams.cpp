@@ -20,4 +20,6 @@ void openClosedStandardStreams() {
   }
 }
 
-void flushBeforeError() { std::fflush(stdout); }
+void flushBeforeError() {
+  std::fflush(stdout);
+}

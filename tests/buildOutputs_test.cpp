@@ -47,7 +47,7 @@ class buildOutputsTest : public testing::Test {
 TEST_F(buildOutputsTest, theDependencyFileNamesEveryFileReadAsItWasOpened) {
   tree_.write("build/.keep", "");
   processResult r = run({"-I" + tree_.at("inc dir"), "main.uil", "../build/app.uil"},
-          {"FENDRO_DEPFILE=" + tree_.at("build/app.d")});
+                        {"FENDRO_DEPFILE=" + tree_.at("build/app.d")});
   ASSERT_EQ(0, r.status) << r.err;
   const std::string root = tree_.path();
   EXPECT_EQ(root + "/build/app.uil: " + root + "/ui/main.uil " + root + "/ui/sub/panel.uil " +
@@ -75,10 +75,11 @@ TEST_F(buildOutputsTest, theLineMapLeadsEveryMergedLineBackToItsSource) {
   // source, and each generated object for its header in the handler file;
   // the dropped module and names lines and the module end leave gaps in the
   // runs; the widened literal keeps its line.
-  EXPECT_EQ("module app\nnames = case_insensitive\n!UIL_F_BEG 'sub/panel.uil'\nvalue panel : 1;\n"
-            "value p2 : 2;\n!UIL_F_END\n!UIL_F_BEG 'sub:more.uil'\nvalue more : 1;\n!UIL_F_END\n"
-            "!UIL_F_BEG 'shared.uih'\nvalue shared : 1;\n!UIL_F_END\n!UIL_F_BEG 'forms.uil'\n",
-            merged.substr(0, merged.find("!UIL_F_BEG 'forms.uil'\n") + 23));
+  EXPECT_EQ(
+      "module app\nnames = case_insensitive\n!UIL_F_BEG 'sub/panel.uil'\nvalue panel : 1;\n"
+      "value p2 : 2;\n!UIL_F_END\n!UIL_F_BEG 'sub:more.uil'\nvalue more : 1;\n!UIL_F_END\n"
+      "!UIL_F_BEG 'shared.uih'\nvalue shared : 1;\n!UIL_F_END\n!UIL_F_BEG 'forms.uil'\n",
+      merged.substr(0, merged.find("!UIL_F_BEG 'forms.uil'\n") + 23));
   const std::size_t generatedLines = [&] {
     std::size_t begin = merged.find("!UIL_F_BEG 'forms.uil'\n") + 23;
     std::size_t end = merged.find("!UIL_F_END\nvalue title");
@@ -90,28 +91,57 @@ TEST_F(buildOutputsTest, theLineMapLeadsEveryMergedLineBackToItsSource) {
   }();
   ASSERT_EQ(18u, generatedLines);  // two "!" lines, a group of ten lines, an atom of six
   const std::string after = std::to_string(14 + generatedLines);
-  EXPECT_EQ("fendro-linemap 1\n"
-            "1 1 1 " + ui + "/main.uil\n"
-            "3 3 0 " + ui + "/main.uil\n"
-            "4 2 1 " + ui + "/sub/panel.uil\n"
-            "5 4 1 " + ui + "/sub/panel.uil\n"
-            "6 3 0 " + ui + "/main.uil\n"
-            "7 4 0 " + ui + "/main.uil\n"
-            "8 1 1 " + ui + "/sub/more.uil\n"
-            "9 4 0 " + ui + "/main.uil\n"
-            "10 5 0 " + ui + "/main.uil\n"
-            "11 2 1 " + inc + "/shared.uih\n"
-            "12 5 0 " + ui + "/main.uil\n"
-            "13 6 0 " + ui + "/main.uil\n"
-            "14 1 0 " + ui + "/forms.uil\n"
-            // the group made of the title form, then the atom: each at its
-            // header line in the handler file
-            "16 1 0 " + ui + "/handlers/outer.uil\n"
-            "26 11 0 " + ui + "/handlers/outer.uil\n" +
-            after + " 6 0 " + ui + "/main.uil\n" +
-            std::to_string(15 + generatedLines) + " 7 1 " + ui + "/main.uil\n" +
-            std::to_string(16 + generatedLines) + " 7 0 " + ui + "/main.uil\n",
-            tree_.read("ui/app.linemap"));
+  EXPECT_EQ(
+      "fendro-linemap 1\n"
+      "1 1 1 " +
+          ui +
+          "/main.uil\n"
+          "3 3 0 " +
+          ui +
+          "/main.uil\n"
+          "4 2 1 " +
+          ui +
+          "/sub/panel.uil\n"
+          "5 4 1 " +
+          ui +
+          "/sub/panel.uil\n"
+          "6 3 0 " +
+          ui +
+          "/main.uil\n"
+          "7 4 0 " +
+          ui +
+          "/main.uil\n"
+          "8 1 1 " +
+          ui +
+          "/sub/more.uil\n"
+          "9 4 0 " +
+          ui +
+          "/main.uil\n"
+          "10 5 0 " +
+          ui +
+          "/main.uil\n"
+          "11 2 1 " +
+          inc +
+          "/shared.uih\n"
+          "12 5 0 " +
+          ui +
+          "/main.uil\n"
+          "13 6 0 " +
+          ui +
+          "/main.uil\n"
+          "14 1 0 " +
+          ui +
+          "/forms.uil\n"
+          // the group made of the title form, then the atom: each at its
+          // header line in the handler file
+          "16 1 0 " +
+          ui +
+          "/handlers/outer.uil\n"
+          "26 11 0 " +
+          ui + "/handlers/outer.uil\n" + after + " 6 0 " + ui + "/main.uil\n" +
+          std::to_string(15 + generatedLines) + " 7 1 " + ui + "/main.uil\n" +
+          std::to_string(16 + generatedLines) + " 7 0 " + ui + "/main.uil\n",
+      tree_.read("ui/app.linemap"));
 }
 
 }  // namespace

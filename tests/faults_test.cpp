@@ -43,7 +43,8 @@ TEST_F(faultsTest, includeThatCannotBeRead) {
   if (geteuid() == 0) {
     // Permissions do not stop root; this file opens and then fails to read.
     tree_.write("main.uil", "include file '/proc/self/mem';\n");
-    expectFailure(merge({"main.uil", "out.uil"}), "\nERROR : Unable to read file /proc/self/mem\n\n");
+    expectFailure(merge({"main.uil", "out.uil"}),
+                  "\nERROR : Unable to read file /proc/self/mem\n\n");
   } else {
     tree_.write("locked.uil", "value l : 1;\n");
     chmod(tree_.at("locked.uil").c_str(), 0);
@@ -59,7 +60,8 @@ TEST_F(faultsTest, veryLongNamesAndPaths) {
   // In a statement the name ends with the piece, at 139 characters.
   tree_.write("main.uil", "include file '" + longName + "';\n");
   processResult r = merge({"main.uil", "out.uil"});
-  EXPECT_TRUE(r.err == "\nERROR : file " + std::string(125, 'n') + " not found\n\n") << r.err.size();
+  EXPECT_TRUE(r.err == "\nERROR : file " + std::string(125, 'n') + " not found\n\n")
+      << r.err.size();
   // a long -I directory that exists, and a long path through it
   std::string deep;
   for (int i = 0; i < 15; ++i) {
@@ -78,10 +80,12 @@ TEST_F(faultsTest, namesWithDotsSlashesColonsAndHighBytes) {
   tree_.write("lib/\xc3\xa9t\xc3\xa9.uil", "value e : 1;\n");
   tree_.write("top/main.uil",
               "include file '../lib/a.uil';\n"
-              "include file '" + tree_.at("lib/a.uil") + "';\n"
-              "include file '..:lib:a.uil';\n"
-              "include file '../lib/\xc3\xa9t\xc3\xa9.uil';\n"
-              "include file 'ctl\x01.uil';\n");
+              "include file '" +
+                  tree_.at("lib/a.uil") +
+                  "';\n"
+                  "include file '..:lib:a.uil';\n"
+                  "include file '../lib/\xc3\xa9t\xc3\xa9.uil';\n"
+                  "include file 'ctl\x01.uil';\n");
   processOptions options;
   options.directory = tree_.at("top");
   processResult r = runProcess({FENDRO_LAUNCHER, "main.uil", "out.uil"}, options);
@@ -93,14 +97,17 @@ TEST_F(faultsTest, namesWithDotsSlashesColonsAndHighBytes) {
   // Without that one, the others merge, each under the name as written.
   tree_.write("top/main.uil",
               "include file '../lib/a.uil';\n"
-              "include file '" + tree_.at("lib/a.uil") + "';\n"
-              "include file '../lib/\xc3\xa9t\xc3\xa9.uil';\n");
+              "include file '" +
+                  tree_.at("lib/a.uil") +
+                  "';\n"
+                  "include file '../lib/\xc3\xa9t\xc3\xa9.uil';\n");
   r = runProcess({FENDRO_LAUNCHER, "main.uil", "out.uil"}, options);
   EXPECT_EQ(0, r.status) << r.err;
-  EXPECT_EQ("!UIL_F_BEG '../lib/a.uil'\nvalue a : 1;\n!UIL_F_END\n!UIL_F_BEG '" +
-                tree_.at("lib/a.uil") + "'\nvalue a : 1;\n!UIL_F_END\n!UIL_F_BEG "
-                "'../lib/\xc3\xa9t\xc3\xa9.uil'\nvalue e : 1;\n!UIL_F_END\n!UIL_F_END\nend module;\n",
-            tree_.read("top/out.uil"));
+  EXPECT_EQ(
+      "!UIL_F_BEG '../lib/a.uil'\nvalue a : 1;\n!UIL_F_END\n!UIL_F_BEG '" + tree_.at("lib/a.uil") +
+          "'\nvalue a : 1;\n!UIL_F_END\n!UIL_F_BEG "
+          "'../lib/\xc3\xa9t\xc3\xa9.uil'\nvalue e : 1;\n!UIL_F_END\n!UIL_F_END\nend module;\n",
+      tree_.read("top/out.uil"));
 }
 
 TEST_F(faultsTest, controlCharactersAndHighBytesInKbvNames) {
@@ -117,7 +124,8 @@ TEST_F(faultsTest, controlCharactersAndHighBytesInKbvNames) {
 TEST_F(faultsTest, includeNestingStopsAfter200Levels) {
   auto chain = [&](int levels) {
     for (int i = 0; i < levels; ++i) {
-      std::string next = i + 1 < levels ? "include file 'n" + std::to_string(i + 1) + ".uil';\n" : "";
+      std::string next =
+          i + 1 < levels ? "include file 'n" + std::to_string(i + 1) + ".uil';\n" : "";
       tree_.write("n" + std::to_string(i) + ".uil",
                   "value v" + std::to_string(i) + " : " + std::to_string(i) + ";\n" + next);
     }
@@ -148,14 +156,18 @@ TEST_F(faultsTest, memoryRefusedInsideTheGenerator) {
   tree_.write("plain.uil", "value plain : 1;\n");
   std::string forms;
   for (int i = 0; i < 120; ++i) {
-    forms += "object atom_number_" + std::to_string(i) + " : QarnLabel\n{\n    arguments\n    {\n"
-             "        atom_id = " + std::to_string(i) + ";\n    }\n};\n";
+    forms += "object atom_number_" + std::to_string(i) +
+             " : QarnLabel\n{\n    arguments\n    {\n"
+             "        atom_id = " +
+             std::to_string(i) + ";\n    }\n};\n";
   }
-  forms += "object h1 : QarnFormHandler\n{\n    arguments\n    {\n"
-           "        handler_title = \"t\";\n        handler_reference = \"h.uil\";\n    }\n};\n";
+  forms +=
+      "object h1 : QarnFormHandler\n{\n    arguments\n    {\n"
+      "        handler_title = \"t\";\n        handler_reference = \"h.uil\";\n    }\n};\n";
   tree_.write("forms.uil", forms);
-  tree_.write("h.uil", "object t : QarnForm\n{\n    arguments\n    {\n    }\n    controls\n    {\n"
-                       "    }\n};\n");
+  tree_.write("h.uil",
+              "object t : QarnForm\n{\n    arguments\n    {\n    }\n    controls\n    {\n"
+              "    }\n};\n");
   tree_.write("out.uil", "earlier\n");
   for (int budget : {1, 200, 1000, 2000, 3000}) {
     SCOPED_TRACE(budget);
@@ -167,7 +179,8 @@ TEST_F(faultsTest, memoryRefusedInsideTheGenerator) {
     EXPECT_EQ("earlier\n", tree_.read("out.uil"));
     for (const auto& entry : std::filesystem::directory_iterator(tree_.path())) {
       EXPECT_NE(0u, entry.path().filename().string().rfind("fendrotmp", 0)) << entry.path();
-      EXPECT_EQ(std::string::npos, entry.path().filename().string().find(".fendro")) << entry.path();
+      EXPECT_EQ(std::string::npos, entry.path().filename().string().find(".fendro"))
+          << entry.path();
     }
   }
   // With room enough the same tree merges.

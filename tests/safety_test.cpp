@@ -112,8 +112,10 @@ TEST_F(safetyTest, aFileTheRunReadsIsNeverItsOutput) {
       {{"a.uil", "b.uil"}, "\nERROR : output file b.uil is the included file b.uil\n\n"},
       {{"a.uil", "blink.uil"}, "\nERROR : output file blink.uil is the included file b.uil\n\n"},
       {{"a.kbv", "b.uil"}, "\nERROR : output file b.uil is the included file b.uil\n\n"},
-      {{"top.uil", "outer.uil"}, "\nERROR : output file outer.uil is the handler file outer.uil\n\n"},
-      {{"top.uil", "forms.uil"}, "\nERROR : output file forms.uil is the included file forms.uil\n\n"},
+      {{"top.uil", "outer.uil"},
+       "\nERROR : output file outer.uil is the handler file outer.uil\n\n"},
+      {{"top.uil", "forms.uil"},
+       "\nERROR : output file forms.uil is the included file forms.uil\n\n"},
       // "-I dir" is no option here: "-I" alone adds an empty directory, the
       // folder uil is the input, and a.uil would be the output.
       {{"-I", "uil", "a.uil", "out.uil"}, "\nERROR : file uil not found\n\n"},
@@ -127,8 +129,9 @@ TEST_F(safetyTest, aFileTheRunReadsIsNeverItsOutput) {
 TEST_F(safetyTest, aFailedRunLeavesTheOutputAsItWas) {
   tree_.write("broken.uil", "value x : 1;\ninclude file 'missing.uil';\n");
   tree_.write("bad.uil", "include file 'badforms.uil';\n");
-  tree_.write("badforms.uil", "object h1 : QarnFormHandler\n{\narguments\n{\n"
-                              "handler_title = \"f\";\nhandler_reference = \"nowhere.uil\";\n}\n};\n");
+  tree_.write("badforms.uil",
+              "object h1 : QarnFormHandler\n{\narguments\n{\n"
+              "handler_title = \"f\";\nhandler_reference = \"nowhere.uil\";\n}\n};\n");
   fs::create_symlink("old.uil", tree_.at("oldlink.uil"));
   expectRefused({"missing.uil", "old.uil", "1"}, "\nERROR : file missing.uil not found\n\n");
   expectRefused({"broken.uil", "old.uil"}, "\nERROR : file missing.uil not found\n\n");
@@ -202,8 +205,9 @@ TEST_F(safetyTest, anInterruptRemovesEveryScratchFile) {
   tree_.write("waitcopy.uil", "include file 'wforms.uil';\n");
   tree_.write("wforms.uil", kHandlerSource + "include file 'pipe.uil';\n");
   tree_.write("waitgen.uil", "include file 'gforms.uil';\n");
-  tree_.write("gforms.uil", "object h1 : QarnFormHandler\n{\narguments\n{\n"
-                            "handler_title = \"f\";\nhandler_reference = \"pipe.uil\";\n}\n};\n");
+  tree_.write("gforms.uil",
+              "object h1 : QarnFormHandler\n{\narguments\n{\n"
+              "handler_title = \"f\";\nhandler_reference = \"pipe.uil\";\n}\n};\n");
   struct interrupt {
     const char* input;
     int signal;
@@ -267,9 +271,10 @@ TEST_F(safetyTest, theErrorFollowsTheProgressInOneStream) {
   joined.errorIntoOutput = true;
   processResult r = run({"broken.uil", "out.uil"}, joined);
   EXPECT_EQ(255, r.status);
-  EXPECT_EQ("\nfile format assumed to be uil\n\nprocessing file : broken.uil\n"
-            "\nERROR : file missing.uil not found\n\n",
-            r.out);
+  EXPECT_EQ(
+      "\nfile format assumed to be uil\n\nprocessing file : broken.uil\n"
+      "\nERROR : file missing.uil not found\n\n",
+      r.out);
 }
 
 TEST_F(safetyTest, theEndOfInputAtAPromptIsSaid) {
@@ -281,9 +286,11 @@ TEST_F(safetyTest, theEndOfInputAtAPromptIsSaid) {
   const prompt cases[] = {
       {{}, "", "\nERROR : standard input ended at the prompt for the input file name\n\n"},
       {{}, "a.uil\n", "\nERROR : standard input ended at the prompt for the output file name\n\n"},
-      {{"notes.txt", "out.uil"}, "",
+      {{"notes.txt", "out.uil"},
+       "",
        "\nERROR : standard input ended at the prompt for the include format\n\n"},
-      {{"notes.txt", "out.uil"}, "  \n\n",
+      {{"notes.txt", "out.uil"},
+       "  \n\n",
        "\nERROR : standard input ended at the prompt for the include format\n\n"},
       {{"notes.txt", "out.uil"}, "x\n", "\nERROR : invalid format\n\n"},
   };

@@ -32,7 +32,9 @@ bool readSourceLine(std::istream& in, std::string& line) {
   return true;
 }
 
-long sourceLinesRead(std::istream& in) { return in.iword(linesReadSlot()); }
+long sourceLinesRead(std::istream& in) {
+  return in.iword(linesReadSlot());
+}
 
 namespace {
 

@@ -12,7 +12,9 @@
 using lines = std::vector<std::string>;
 
 /// The entries of a list, for comparing with a braced list of texts.
-inline lines listOf(const velmoStringList* list) { return lines(list->begin(), list->end()); }
+inline lines listOf(const velmoStringList* list) {
+  return lines(list->begin(), list->end());
+}
 
 /// What is left of a stream, line by line, read as the generator reads it.
 inline lines restOf(std::istream& in) {

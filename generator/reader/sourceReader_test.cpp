@@ -2,7 +2,6 @@
 // rule, the errors that name a path, and the guards against cycles and
 // runaway nesting.
 #include "generator/reader/sourceReader.h"
-#include "generator/errors/missingSource.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -11,9 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "files/includePath.h"
+#include "generator/errors/missingSource.h"
 #include "generator/errors/uilException.h"
 #include "generator/reader/uilFile.h"
-#include "files/includePath.h"
 #include "tests/support/tempTree.h"
 
 namespace {

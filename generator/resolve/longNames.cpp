@@ -132,8 +132,7 @@ class nameRegistry {
   /// the entry would be dropped (a value) or share its name (an object), so
   /// the run stops with the name that cannot be shortened (kind is "value "
   /// or "object ").
-  std::string claimUniqueName(std::string candidate, const char* kind,
-                              const std::string& oldName) {
+  std::string claimUniqueName(std::string candidate, const char* kind, const std::string& oldName) {
     auto [position, isFree] = taken_.insert(candidate, 0);
     if (isFree) {
       return candidate;

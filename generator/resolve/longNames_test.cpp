@@ -116,7 +116,8 @@ TEST(shortenLongNames, runningOutOfShortNamesStopsTheRun) {
     bool objects;
     long count;
   };
-  for (const row& r : {row{false, available}, row{false, available + 1}, row{true, available + 1}}) {
+  for (const row& r :
+       {row{false, available}, row{false, available + 1}, row{true, available + 1}}) {
     SCOPED_TRACE(std::to_string(r.count) + (r.objects ? " objects" : " values"));
     uilFile file;
     for (long i = 0; i < r.count; ++i) {

@@ -64,4 +64,6 @@ std::streamsize descriptorBuffer::xsputn(const char* bytes, std::streamsize coun
   return done;
 }
 
-bool descriptorBuffer::finish() { return writeOut(); }
+bool descriptorBuffer::finish() {
+  return writeOut();
+}

@@ -232,7 +232,7 @@ bool uilSerializer::serialize(const velmoStringList& outputNames, uilFile& file)
 }
 
 void uilSerializer::serializeTo(std::ostream& out, uilFile& file, generatedOrigins* origins,
-                               const std::string& sourcePath) {
+                                const std::string& sourcePath) {
   outputText text(out);
   originRecorder recorder(origins, sourcePath);
   // Values, string tables and include lines stand for the source as a whole.

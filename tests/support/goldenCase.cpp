@@ -65,8 +65,7 @@ std::vector<fs::path> goldenCase::inputTrees() const {
 
 void goldenCase::copyInputTo(const std::string& directory) const {
   for (const fs::path& tree : inputTrees()) {
-    fs::copy(tree, directory,
-             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    fs::copy(tree, directory, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
   }
 }
 
@@ -119,7 +118,8 @@ void goldenCase::expect(const std::map<std::string, std::string>& texts,
   }
   std::map<std::string, std::string> expected;
   if (fs::exists(folder_ / "expected")) {
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder_ / "expected")) {
+    for (const fs::directory_entry& entry :
+         fs::recursive_directory_iterator(folder_ / "expected")) {
       if (entry.is_regular_file()) {
         expected[fs::relative(entry.path(), folder_ / "expected").string()] =
             readWholeFile(entry.path().string());

@@ -56,9 +56,11 @@ processResult runProcess(const std::vector<std::string>& argv, const processOpti
       std::string word;
       for (const char* c = wrapper;; ++c) {
         if (*c == ' ' || *c == '\0') {
-          if (!word.empty()) words.push_back(word);
+          if (!word.empty())
+            words.push_back(word);
           word.clear();
-          if (*c == '\0') break;
+          if (*c == '\0')
+            break;
         } else {
           word.push_back(*c);
         }
@@ -91,9 +93,12 @@ processResult runProcess(const std::vector<std::string>& argv, const processOpti
   while (outFd >= 0 || errFd >= 0) {
     pollfd fds[3];
     int n = 0;
-    if (inFd >= 0) fds[n++] = {inFd, POLLOUT, 0};
-    if (outFd >= 0) fds[n++] = {outFd, POLLIN, 0};
-    if (errFd >= 0) fds[n++] = {errFd, POLLIN, 0};
+    if (inFd >= 0)
+      fds[n++] = {inFd, POLLOUT, 0};
+    if (outFd >= 0)
+      fds[n++] = {outFd, POLLIN, 0};
+    if (errFd >= 0)
+      fds[n++] = {errFd, POLLIN, 0};
     if (poll(fds, n, acting ? 10 : 1000) < 0) {
       break;
     }
@@ -105,16 +110,22 @@ processResult runProcess(const std::vector<std::string>& argv, const processOpti
       killed = true;
     }
     for (int i = 0; i < n; ++i) {
-      if (fds[i].revents == 0) continue;
+      if (fds[i].revents == 0)
+        continue;
       char buffer[65536];
       if (fds[i].fd == inFd) {
         ssize_t w = write(inFd, options.input.data() + written, options.input.size() - written);
-        if (w > 0) written += static_cast<size_t>(w);
-        if (w < 0 || written == options.input.size()) closeQuietly(inFd);
+        if (w > 0)
+          written += static_cast<size_t>(w);
+        if (w < 0 || written == options.input.size())
+          closeQuietly(inFd);
       } else {
         ssize_t r = read(fds[i].fd, buffer, sizeof buffer);
         if (r <= 0) {
-          if (fds[i].fd == outFd) closeQuietly(outFd); else closeQuietly(errFd);
+          if (fds[i].fd == outFd)
+            closeQuietly(outFd);
+          else
+            closeQuietly(errFd);
         } else {
           (fds[i].fd == outFd ? result.out : result.err).append(buffer, static_cast<size_t>(r));
         }

@@ -22,7 +22,9 @@ tempTree::~tempTree() {
   std::filesystem::remove_all(root_, ignored);
 }
 
-std::string tempTree::at(const std::string& relative) const { return root_ + "/" + relative; }
+std::string tempTree::at(const std::string& relative) const {
+  return root_ + "/" + relative;
+}
 
 void tempTree::write(const std::string& relative, const std::string& content) const {
   std::filesystem::path file(at(relative));
