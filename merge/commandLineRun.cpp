@@ -135,35 +135,12 @@ struct sideFile {
   }
   // Writes the bytes into a scratch file beside the name; false on failure.
   bool prepare(const std::string& bytes) {
-    std::string path = name;
-    std::string::size_type slash = path.rfind('/');
-    std::string folder = slash == std::string::npos ? "."
-                         : slash == 0               ? "/"
-                                                    : path.substr(0, slash);
-    std::string leaf = slash == std::string::npos ? path : path.substr(slash + 1);
-    if (!scratch.create(folder, "." + leaf + ".fendro")) {
+    if (!scratch.createBeside(name) ||
+        !writeAllTo(scratch.descriptor(), bytes.data(), bytes.size())) {
       return false;
     }
-    const char* at = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-      ssize_t written = ::write(scratch.descriptor(), at, left);
-      if (written < 0 && errno == EINTR) {
-        continue;
-      }
-      if (written <= 0) {
-        return false;
-      }
-      at += written;
-      left -= static_cast<std::size_t>(written);
-    }
-    fchmod(scratch.descriptor(), 0644 & ~currentUmask());
+    fchmod(scratch.descriptor(), modeForNewFile());
     return scratch.closeDescriptor();
-  }
-  static mode_t currentUmask() {
-    mode_t mask = umask(0);
-    umask(mask);
-    return mask;
   }
   // After a failed run nothing stale may look current.
   void removeEarlier() {

@@ -17,19 +17,6 @@ constexpr std::size_t kBlockBytes = 1 << 20;
 // Links followed from the output name before giving up, as the system does.
 constexpr int kMaxLinks = 40;
 
-std::string folderOf(const std::string& path) {
-  std::string::size_type slash = path.rfind('/');
-  if (slash == std::string::npos) {
-    return ".";
-  }
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string leafOf(const std::string& path) {
-  std::string::size_type slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // The file a link at path points to, through any chain of links; the
 // path itself when it is no link. Empty after too many links.
 std::string followLinks(const std::string& path) {
@@ -48,12 +35,6 @@ std::string followLinks(const std::string& path) {
     at = next[0] == '/' ? next : folderOf(at) + "/" + next;
   }
   return std::string();
-}
-
-mode_t modeForNewFile() {
-  mode_t mask = umask(0);
-  umask(mask);
-  return 0666 & ~mask;
 }
 
 }  // namespace
@@ -79,7 +60,7 @@ bool outputSink::open(const std::string& name) {
     direct_ = true;
     descriptor_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   } else {
-    if (!scratch_.create(folderOf(destination_), "." + leafOf(destination_) + ".fendro")) {
+    if (!scratch_.createBeside(destination_)) {
       return false;
     }
     descriptor_ = scratch_.descriptor();
@@ -100,23 +81,8 @@ bool outputSink::open(const std::string& name) {
   return true;
 }
 
-bool outputSink::writeAll(const char* bytes, std::size_t size) {
-  while (size > 0) {
-    ssize_t written = ::write(descriptor_, bytes, size);
-    if (written < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      return false;
-    }
-    bytes += written;
-    size -= static_cast<std::size_t>(written);
-  }
-  return true;
-}
-
 bool outputSink::flush() {
-  bool complete = writeAll(buffer_.data(), used_);
+  bool complete = writeAllTo(descriptor_, buffer_.data(), used_);
   used_ = 0;
   return complete;
 }
@@ -124,7 +90,7 @@ bool outputSink::flush() {
 void outputSink::makeRoom(std::string_view bytes) {
   bool complete = flush();
   if (complete && bytes.size() >= buffer_.size() / 2) {
-    complete = writeAll(bytes.data(), bytes.size());
+    complete = writeAllTo(descriptor_, bytes.data(), bytes.size());
   } else if (complete) {
     std::memcpy(buffer_.data(), bytes.data(), bytes.size());
     used_ = bytes.size();

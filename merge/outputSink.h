@@ -54,7 +54,6 @@ class outputSink {
 
  private:
   void makeRoom(std::string_view bytes);
-  bool writeAll(const char* bytes, std::size_t size);
   bool flush();
 
   std::string name_;         // as given, for messages

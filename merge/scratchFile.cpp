@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -129,6 +130,41 @@ bool scratchFile::create(const std::string& directory, const std::string& prefix
   name_.assign(name.data());
   descriptor_ = descriptor;
   registration_ = entry;
+  return true;
+}
+
+bool scratchFile::createBeside(const std::string& path) {
+  std::string::size_type slash = path.rfind('/');
+  std::string leaf = slash == std::string::npos ? path : path.substr(slash + 1);
+  return create(folderOf(path), "." + leaf + ".fendro");
+}
+
+std::string folderOf(const std::string& path) {
+  std::string::size_type slash = path.rfind('/');
+  if (slash == std::string::npos) {
+    return ".";
+  }
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+unsigned modeForNewFile() {
+  mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
+bool writeAllTo(int descriptor, const char* bytes, std::size_t size) {
+  while (size > 0) {
+    ssize_t written = ::write(descriptor, bytes, size);
+    if (written < 0 && errno == EINTR) {
+      continue;
+    }
+    if (written <= 0) {
+      return false;
+    }
+    bytes += written;
+    size -= static_cast<std::size_t>(written);
+  }
   return true;
 }
 

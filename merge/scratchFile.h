@@ -5,6 +5,7 @@
 #ifndef FENDRO_MERGE_SCRATCHFILE_H_
 #define FENDRO_MERGE_SCRATCHFILE_H_
 
+#include <cstddef>
 #include <string>
 
 /// Interrupts (SIGINT, SIGTERM, SIGHUP) remove every scratch file that
@@ -24,6 +25,9 @@ class scratchFile {
   /// Creates directory/prefixXXXXXX (mode 0600, exclusive) and opens it for
   /// reading and writing; false when the directory takes no file.
   bool create(const std::string& directory, const std::string& prefix);
+  /// Creates the file beside path, as FOLDER/.LEAF.fendroXXXXXX, to be
+  /// renamed onto path once it is complete.
+  bool createBeside(const std::string& path);
 
   int descriptor() const { return descriptor_; }
   const std::string& name() const { return name_; }
@@ -44,5 +48,16 @@ class scratchFile {
   int descriptor_ = -1;
   struct registration* registration_ = nullptr;
 };
+
+/// The folder part of a path ("." for none, "/" for the root).
+std::string folderOf(const std::string& path);
+
+/// The mode a new file gets from the process (0666 without the umask's
+/// bits): what a complete scratch file is given before it takes its name.
+unsigned modeForNewFile();
+
+/// Writes all the bytes to the descriptor, again where a write is cut
+/// short; false when the system refuses them.
+bool writeAllTo(int descriptor, const char* bytes, std::size_t size);
 
 #endif  // FENDRO_MERGE_SCRATCHFILE_H_
