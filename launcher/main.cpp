@@ -14,7 +14,7 @@ constexpr char kUsage[] =
     "Merges the UIL file input and every file it includes into one module, output.\n"
     "  -Idir   a directory where included files are looked for (before input only)\n"
     "  input   the top-level file; asked for when absent\n"
-    "  output  the merged file, replaced; asked for when absent\n"
+    "  output  the merged file, replaced once the merge is complete; asked for when absent\n"
     "  style   1 (UIL) or 2 (KBV); when absent the end of the input name decides\n";
 
 }  // namespace
