@@ -17,12 +17,13 @@ if [ "${1:-}" = "--fix" ]; then
 fi
 
 status=0
-if ! echo "$sources" | xargs $format --dry-run --Werror 2>/tmp/fendro-format.$$; then
+report=$(mktemp)
+if ! echo "$sources" | xargs $format --dry-run --Werror 2>"$report"; then
   echo "these files are not formatted (scripts/formatCheck.sh --fix formats them):"
-  grep -o '^[^:]*' /tmp/fendro-format.$$ | sort -u
+  grep -E '^[^ :]+:[0-9]+:[0-9]+: (warning|error):' "$report" | cut -d: -f1 | sort -u
   status=1
 fi
-rm -f /tmp/fendro-format.$$
+rm -f "$report"
 
 texts=$(git ls-files '*.cpp' '*.h' '*.c' '*.cmake' '*.txt' '*.sh' '*.py' '*.md' '*.json' '*.in' '.ci/run' \
         | grep -v -E '(^|/)testdata/|^tests/golden/|^fuzz/corpus/' || true)
