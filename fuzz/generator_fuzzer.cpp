@@ -4,8 +4,8 @@
 // h2.uil and h3.uil, and the generator runs on main.uil.
 //
 // Expected outcomes: a generated file, nothing generated, a uilException
-// (banner, status -1), or the merge's own end of the run (mergeAbort, for a
-// handler file found nowhere). A generated file must be removed by the
+// (banner, status -1), or uilMissingSource for a handler file found nowhere
+// (the merge ends the run there). A generated file must be removed by the
 // caller; none may be left after a failed run.
 #include <stdio.h>
 #include <stdlib.h>
@@ -16,7 +16,7 @@
 #include <string_view>
 
 #include "generator/formHandlerPipeline.h"
-#include "merge/mergeFailure.h"
+#include "generator/errors/missingSource.h"
 
 namespace {
 
@@ -63,8 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int status = 0;
   try {
     status = runFormHandlerGenerator("main.uil", temporaryName, generated);
-  } catch (const mergeAbort&) {
-    status = -1;
+  } catch (const uilMissingSource&) {
+    status = -1;  // a handler file found nowhere: the merge ends the run there
   }
   if (status == -1 && !temporaryName.empty()) {
     abort();  // a failed run must leave no file behind
