@@ -41,7 +41,13 @@ void check(const std::string& name, pieceChunks::status status) {
 class descriptorCloser {
  public:
   explicit descriptorCloser(int descriptor) : descriptor_(descriptor) {}
-  ~descriptorCloser() { close(descriptor_); }
+  ~descriptorCloser() { closeNow(); }
+  void closeNow() {
+    if (descriptor_ >= 0) {
+      close(descriptor_);
+      descriptor_ = -1;
+    }
+  }
   descriptorCloser(const descriptorCloser&) = delete;
   descriptorCloser& operator=(const descriptorCloser&) = delete;
 
@@ -107,6 +113,10 @@ void includeExpansion::mergeOpenedFile(const std::string& name, std::vector<char
   const bool regular = S_ISREG(file.info.st_mode);
   pieceChunks source(file.descriptor, regular, regular ? file.info.st_size : 0, buffer);
   check(name, source.start());
+  if (source.whole()) {
+    // Read whole: the includes below this level do not hold it open.
+    closeSource.closeNow();
+  }
   // A form-handler source is replaced by the UIL its generator writes,
   // read back through the descriptor that wrote it.
   scratchFile generated;
