@@ -142,12 +142,6 @@ struct sideFile {
     fchmod(scratch.descriptor(), modeForNewFile());
     return scratch.closeDescriptor();
   }
-  // After a failed run nothing stale may look current.
-  void removeEarlier() {
-    if (name != nullptr) {
-      unlink(name);
-    }
-  }
 };
 
 int runMergeOrThrow(int argc, char** argv, outputSink& output, sideFile& depfile,
@@ -178,13 +172,20 @@ int runMergeOrThrow(int argc, char** argv, outputSink& output, sideFile& depfile
   if (!output.open(outputName)) {
     failMerge("\nERROR : Unable to open output file %s\n\n", outputName.c_str());
   }
-  sourceRecord sources(output, outputName, depfile.name != nullptr);
+  sourceRecord sources(output, outputName, depfile.name != nullptr || linemap.name != nullptr);
   lineMap lines;
   includeExpansion run(style, output, sources, linemap.name != nullptr ? &lines : nullptr);
   run.names().add(inputName);
   run.mergeFile(inputName);
   if (style == includeStyle::uil) {
     run.writeClosingLine();
+  }
+  // Neither may take the place of a file the run read, nor of the output.
+  if (depfile.name != nullptr && sources.readOrReplaced(depfile.name)) {
+    failMerge("\nERROR : dependency file %s is a file the run reads or writes\n\n", depfile.name);
+  }
+  if (linemap.name != nullptr && sources.readOrReplaced(linemap.name)) {
+    failMerge("\nERROR : line map %s is a file the run reads or writes\n\n", linemap.name);
   }
   if (depfile.name != nullptr) {
     std::optional<std::string> rule = dependencyRule(absolutePath(outputName), sources.paths());
@@ -229,10 +230,9 @@ int runCommandLine(int argc, char** argv) {
       failMerge("\nERROR : Unable to Allocate Memory\n");
     }
   } catch (const mergeAbort&) {
-    // The output name keeps what it had before the run.
+    // The output name keeps what it had before the run, and so do the
+    // dependency file and the line map, which still describe it.
     output.abandon();
-    depfile.removeEarlier();
-    linemap.removeEarlier();
     fflush(stdout);
     return -1;
   }

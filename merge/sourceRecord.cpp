@@ -7,6 +7,22 @@
 
 #include "merge/mergeFailure.h"
 
+namespace {
+
+std::string identity(const struct stat& info) {
+  return std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
+}
+
+}  // namespace
+
+bool sourceRecord::readOrReplaced(const std::string& path) const {
+  struct stat info;
+  if (stat(path.c_str(), &info) != 0) {
+    return false;
+  }
+  return output_.replaces(info.st_dev, info.st_ino) || identities_.count(identity(info)) != 0;
+}
+
 void sourceRecord::opened(sourceRole role, const std::string& name, const std::string& path,
                           const struct stat& info) {
   if (output_.replaces(info.st_dev, info.st_ino)) {
@@ -21,6 +37,9 @@ void sourceRecord::opened(sourceRole role, const std::string& name, const std::s
       case sourceRole::generated:
         failMerge("\nERROR : output file %s is the generated file %s\n\n", output, name.c_str());
     }
+  }
+  if (keepPaths_) {
+    identities_.insert(identity(info));
   }
   if (role == sourceRole::generated || !keepPaths_) {
     return;

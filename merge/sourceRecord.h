@@ -16,7 +16,8 @@ enum class sourceRole { input, include, handler, generated };
 
 class sourceRecord {
  public:
-  /// keepPaths: remember the paths read (only a dependency file needs them).
+  /// keepPaths: remember the files read (a dependency file or a line map
+  /// needs them).
   sourceRecord(const outputSink& output, const std::string& outputName, bool keepPaths)
       : output_(output), outputName_(outputName), keepPaths_(keepPaths) {}
 
@@ -29,12 +30,18 @@ class sourceRecord {
   /// generated files are not among them, since they are gone at the end.
   const std::vector<std::string>& paths() const { return paths_; }
 
+  /// True when the file at path (links followed) is one the run read, or
+  /// the file the output replaces.
+  bool readOrReplaced(const std::string& path) const;
+
  private:
   const outputSink& output_;
   const std::string& outputName_;
   bool keepPaths_;
   std::vector<std::string> paths_;
   std::unordered_set<std::string> seen_;
+  // Device and inode of every file read (a generated file's too).
+  std::unordered_set<std::string> identities_;
 };
 
 /// The path made absolute against the current directory, with "." and ".."

@@ -56,12 +56,49 @@ TEST_F(buildOutputsTest, theDependencyFileNamesEveryFileReadAsItWasOpened) {
             tree_.read("build/app.d"));
   EXPECT_EQ(std::string::npos, r.out.find("app.d"));
 
-  // A failed run leaves no dependency file, not even the earlier one.
+  // A failed run writes none: the earlier one stays, with the output it
+  // describes.
+  const std::string depfile = tree_.read("build/app.d");
+  const std::string merged = tree_.read("build/app.uil");
   tree_.write("ui/sub/more.uil", "include file 'gone.uil';\n");
   r = run({"-I" + tree_.at("inc dir"), "main.uil", "../build/app.uil"},
           {"FENDRO_DEPFILE=" + tree_.at("build/app.d")});
   EXPECT_EQ(255, r.status);
-  EXPECT_FALSE(tree_.exists("build/app.d"));
+  EXPECT_EQ(depfile, tree_.read("build/app.d"));
+  EXPECT_EQ(merged, tree_.read("build/app.uil"));
+}
+
+TEST_F(buildOutputsTest, neitherFileMayTakeThePlaceOfASourceOrTheOutput) {
+  const std::string main = tree_.read("ui/main.uil");
+  struct row {
+    std::string variable;
+    std::string name;
+    std::string message;
+  };
+  const row rows[] = {
+      {"FENDRO_DEPFILE", "main.uil",
+       "\nERROR : dependency file main.uil is a file the run reads or writes\n\n"},
+      {"FENDRO_DEPFILE", "handlers/outer.uil",
+       "\nERROR : dependency file handlers/outer.uil is a file the run reads or writes\n\n"},
+      {"FENDRO_LINEMAP", "sub/panel.uil",
+       "\nERROR : line map sub/panel.uil is a file the run reads or writes\n\n"},
+  };
+  for (const row& c : rows) {
+    SCOPED_TRACE(c.name);
+    const std::string before = tree_.read("ui/" + c.name);
+    processResult r =
+        run({"-I" + tree_.at("inc dir"), "main.uil", "app.uil"}, {c.variable + "=" + c.name});
+    EXPECT_EQ(255, r.status);
+    EXPECT_EQ(c.message, r.err);
+    EXPECT_EQ(before, tree_.read("ui/" + c.name));
+    EXPECT_FALSE(tree_.exists("ui/app.uil"));
+  }
+  tree_.write("ui/app.uil", "earlier\n");
+  processResult r =
+      run({"-I" + tree_.at("inc dir"), "main.uil", "app.uil"}, {"FENDRO_LINEMAP=app.uil"});
+  EXPECT_EQ("\nERROR : line map app.uil is a file the run reads or writes\n\n", r.err);
+  EXPECT_EQ("earlier\n", tree_.read("ui/app.uil"));
+  EXPECT_EQ(main, tree_.read("ui/main.uil"));
 }
 
 TEST_F(buildOutputsTest, theLineMapLeadsEveryMergedLineBackToItsSource) {
