@@ -17,7 +17,7 @@ TEST_F(level0, blockOfHundredBytesOccupiesHundredEight) {
   ASSERT_NE(block, nullptr);
   EXPECT_EQ(vla.lastRequestSize, 108u);
   EXPECT_EQ(vla.currentTotal, before + 108);
-  EXPECT_EQ(vlaPeek32(block - 8), 100u);
+  EXPECT_EQ(VlaPeek32(block - 8), 100u);
   EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % 8, 0u);
   const int32_t peak = vla.maximumTotal;
   EXPECT_GE(peak, vla.currentTotal);

@@ -21,7 +21,7 @@ bool allBytes(const void* at, size_t n, unsigned char value) {
   const auto* bytes = static_cast<const unsigned char*>(at);
   for (size_t i = 0; i < n; ++i) {
     unsigned char byte;
-    vlaPeek(&byte, bytes + i, 1);
+    VlaPeek(&byte, bytes + i, 1);
     if (byte != value) {
       return false;
     }
@@ -41,11 +41,11 @@ TEST_F(level1, blockOfHundredBytesOccupiesHundredTwenty) {
   EXPECT_EQ(vla.lastRequestSize, 120u);
   EXPECT_EQ(vla.currentTotal - before - (vla.context.tableBytes - tables), 120);
   const unsigned char* header = block - 16;
-  EXPECT_EQ(vlaPeek32(header), 100u);
-  EXPECT_EQ(vlaPeek32(header + 4), 1u);
-  EXPECT_EQ(vlaPeek32(header + 8), 0u);  // no name at level 1
-  EXPECT_TRUE(vlaPeekTag(header + 12, "qarn"));
-  EXPECT_TRUE(vlaPeekTag(block + 100, "qarn"));
+  EXPECT_EQ(VlaPeek32(header), 100u);
+  EXPECT_EQ(VlaPeek32(header + 4), 1u);
+  EXPECT_EQ(VlaPeek32(header + 8), 0u);  // no name at level 1
+  EXPECT_TRUE(VlaPeekTag(header + 12, "qarn"));
+  EXPECT_TRUE(VlaPeekTag(block + 100, "qarn"));
   EXPECT_TRUE(registered(block));
   const int32_t peak = vla.maximumTotal;
   velmo_free(block);
@@ -64,7 +64,7 @@ TEST_F(level1, newAreasBelowOneHundredThousandBytesAreFilled) {
   // read on purpose, to see that they were not filled.
   VALGRIND_MAKE_MEM_DEFINED(plain, 100000);
   EXPECT_FALSE(allBytes(plain, 100000, 0xFE));
-  EXPECT_TRUE(vlaPeekTag(plain + 100000, "qarn"));
+  EXPECT_TRUE(VlaPeekTag(plain + 100000, "qarn"));
   velmo_free(plain);
   velmo_free(filled);
   // A released arena element stays readable: its user area reads 0x7F.
@@ -72,7 +72,7 @@ TEST_F(level1, newAreasBelowOneHundredThousandBytesAreFilled) {
   EXPECT_TRUE(allBytes(small, 30, 0xFE));
   velmo_free(small);
   EXPECT_TRUE(allBytes(small, 30, 0x7F));
-  EXPECT_TRUE(vlaPeekTag(small - 4, "free"));
+  EXPECT_TRUE(VlaPeekTag(small - 4, "free"));
 }
 
 TEST_F(level1, byteWrittenPastTheEndIsReportedAndTheBlockReleased) {
@@ -103,11 +103,11 @@ TEST_F(level1, byteWrittenInFrontIsReportedAndTheBlockStaysLive) {
   // A damaged size word counts as damage in front too, so that nothing is
   // read or filled past the block.
   damageByte(block - 1, 'n');
-  vlaPoke32(block - 16, 5000);
+  VlaPoke32(block - 16, 5000);
   velmo_free(block);
   EXPECT_EQ(takeErrors(), reportText("Memory Overwrite before the beginning of the buffer.",
                                      "velmo_free", nullptr, block));
-  vlaPoke32(block - 16, 10);
+  VlaPoke32(block - 16, 10);
   velmo_free(block);
   EXPECT_EQ(takeErrors(), "");
   EXPECT_FALSE(registered(block));
@@ -192,7 +192,7 @@ TEST_F(level1, reallocKeepsTheOldBlocksClass) {
   ASSERT_NE(grown, nullptr);
   EXPECT_EQ(vla.reallocCalls, reallocs + 1);
   EXPECT_EQ(std::memcmp(grown, "abcdefghij", 10), 0);
-  EXPECT_EQ(vlaPeek32(grown - 12), static_cast<uint32_t>(Permanent));
+  EXPECT_EQ(VlaPeek32(grown - 12), static_cast<uint32_t>(Permanent));
   EXPECT_EQ(vla.context.permanentBytes, permanent + 40);
   EXPECT_EQ(vla.context.temporaryBytes, temporary);
   EXPECT_FALSE(registered(block));
@@ -244,7 +244,7 @@ TEST_F(level1, callocZeroesTheWholeArea) {
   const int32_t callocs = vla.callocCalls;
   auto* block = static_cast<unsigned char*>(velmo_calloc(7, 10, "zero", 0));
   EXPECT_TRUE(allBytes(block, 70, 0));
-  EXPECT_EQ(vlaPeek32(block - 16), 70u);
+  EXPECT_EQ(VlaPeek32(block - 16), 70u);
   EXPECT_EQ(vla.callocCalls, callocs + 1);
   velmo_free(block);
   EXPECT_EQ(velmo_calloc(65536, 65537, "zero", 0), nullptr);

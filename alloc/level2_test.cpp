@@ -18,11 +18,11 @@ using level2 = allocTest;
 
 TEST_F(level2, statisticsPerIdentifier) {
   auto* a = static_cast<char*>(velmo_malloc(10, "alpha", Temporary));
-  EXPECT_STREQ(VlaNameOf(vlaPeek32(a - 8)), "alpha");
+  EXPECT_STREQ(VlaNameOf(VlaPeek32(a - 8)), "alpha");
   void* b = velmo_calloc(2, 5, "alpha", Permanent);
   // realloc books under the old block's identifier and class, not the call's
   auto* grown = static_cast<char*>(velmo_realloc(a, 30, "beta", NonStandard));
-  EXPECT_STREQ(VlaNameOf(vlaPeek32(grown - 8)), "alpha");
+  EXPECT_STREQ(VlaNameOf(VlaPeek32(grown - 8)), "alpha");
   const vlaIdRecord& alpha = recordOf("alpha");
   EXPECT_EQ(alpha.calls[0], 1);
   EXPECT_EQ(alpha.calls[1], 1);
@@ -52,7 +52,7 @@ TEST_F(level2, reallocToZeroBooksTheDifference) {
 TEST_F(level2, nullIdentifierIsBookedToTheNullRecord) {
   const vlaIdRecord before = vla.nullRecord;
   void* block = velmo_malloc(12, nullptr, 2);
-  EXPECT_EQ(vlaPeek32(static_cast<char*>(block) - 8), 0u);
+  EXPECT_EQ(VlaPeek32(static_cast<char*>(block) - 8), 0u);
   EXPECT_EQ(vla.nullRecord.calls[0], before.calls[0] + 1);
   EXPECT_EQ(vla.nullRecord.bytes[2], before.bytes[2] + 12);
   velmo_free(block);

@@ -151,7 +151,9 @@ void checkPattern(const modelBlock& b, uint32_t upTo) {
   });
 }
 
-int bookedClass(int memoryClass) { return vlaClassOf(memoryClass); }
+int bookedClass(int memoryClass) {
+  return VlaClassOf(memoryClass);
+}
 
 class run {
  public:
@@ -274,9 +276,9 @@ class run {
         // memory checker would stop the write to.
         unsigned char* tag = blocks_[i].user + blocks_[i].size;
         unsigned char byte;
-        vlaPeek(&byte, tag, 1);
+        VlaPeek(&byte, tag, 1);
         byte ^= 0x20;
-        vlaPoke(tag, &byte, 1);
+        VlaPoke(tag, &byte, 1);
         expected = "Memory Overwrite beyond the length of the buffer.";
         release(i, false, nullptr);
         break;
@@ -293,7 +295,7 @@ class run {
       case 11: {  // a memory limit near the current total, or none
         const uint8_t how = p.byte();
         limited_ = how % 3 != 0;
-        velmo_alloc_set_limit(limited_ ? vlaWrap(int64_t{vla.currentTotal} + how * 97) : 0);
+        velmo_alloc_set_limit(limited_ ? VlaWrap(int64_t{vla.currentTotal} + how * 97) : 0);
         break;
       }
     }
@@ -426,19 +428,19 @@ class run {
       }
     }
     if (kLevel == DbgLvl_None) {
-      CHECK(vla.currentTotal == vlaWrap(int64_t{startTotal_} + tracked + count * kLevel0Overhead),
+      CHECK(vla.currentTotal == VlaWrap(int64_t{startTotal_} + tracked + count * kLevel0Overhead),
             vla.currentTotal);
       return;
     }
     const vlaContext& c = vla.context;
     for (int k = 0; k < 3; ++k) {
-      CHECK(VlaContextField(vla.context, k) == vlaWrap(startClass_[k] + perClass[k]), k);
+      CHECK(VlaContextField(vla.context, k) == VlaWrap(startClass_[k] + perClass[k]), k);
     }
-    CHECK(c.bufferHeaderBytes == vlaWrap(startHeaders_ + int64_t{kCheckOverhead} * count),
+    CHECK(c.bufferHeaderBytes == VlaWrap(startHeaders_ + int64_t{kCheckOverhead} * count),
           c.bufferHeaderBytes);
     CHECK(c.tableBytes >= lastTable_, c.tableBytes);
     lastTable_ = c.tableBytes;
-    CHECK(vla.currentTotal == vlaWrap(int64_t{c.temporaryBytes} + c.permanentBytes +
+    CHECK(vla.currentTotal == VlaWrap(int64_t{c.temporaryBytes} + c.permanentBytes +
                                       c.nonStandardBytes + c.bufferHeaderBytes + c.tableBytes),
           vla.currentTotal);
     // The table holds exactly the live blocks, each once, with its size.
@@ -487,7 +489,7 @@ class run {
           }
         }
         const int32_t start = startBytes(id, k);
-        CHECK(record->bytes[k] == vlaWrap(start + held), id * 10 + k);
+        CHECK(record->bytes[k] == VlaWrap(start + held), id * 10 + k);
       }
     }
   }

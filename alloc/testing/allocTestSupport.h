@@ -43,7 +43,7 @@ class allocTest : public ::testing::Test {
 /// Writes one byte where a host must not (a tag, a header): the damage that
 /// the allocator's own checks are for, written past a memory checker's marks.
 inline void damageByte(void* at, char value) {
-  vlaPoke(at, &value, 1);
+  VlaPoke(at, &value, 1);
 }
 
 /// The bucket of the address table that a header falls into.
