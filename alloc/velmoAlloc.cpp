@@ -232,11 +232,21 @@ class vlaEntryScope {
     keepBusyStore();
   }
   ~vlaEntryScope() {
-    keepBusyStore();
-    vla.busy = 0;
+    if (open_) {
+      keepBusyStore();
+      vla.busy = 0;
+    }
   }
   vlaEntryScope(const vlaEntryScope&) = delete;
   vlaEntryScope& operator=(const vlaEntryScope&) = delete;
+
+  /// Before a last call to a routine that runs under a scope of its own and
+  /// so ends this call's too: the call can then be a jump, which keeps the
+  /// inline level-0 path free of a stack frame.
+  void handOver() { open_ = false; }
+
+ private:
+  bool open_ = true;
 };
 
 // True when a call can take the level-0 path straight: configured, no
@@ -261,6 +271,7 @@ inline bool plainLevel2() {
 // velmo_malloc at level 0 without listing rows when the arena part alone
 // cannot serve it: a large request, an empty arena, a limit, a size of 0.
 __attribute__((noinline)) void* mallocLevel0(uint32_t size) {
+  const vlaEntryScope entry;
   return VlaAllocLevel0(size);
 }
 
@@ -268,6 +279,7 @@ __attribute__((noinline)) void* mallocLevel0(uint32_t size) {
 template <bool xref>
 __attribute__((noinline)) void* mallocChecked(uint32_t size, const char* identifier,
                                               int memoryClass) {
+  const vlaEntryScope entry;
   VlaBump(vla.mallocCalls);
   return allocTracked<xref>(size, identifier, memoryClass, kOpMalloc, kRtnMalloc);
 }
@@ -275,7 +287,7 @@ __attribute__((noinline)) void* mallocChecked(uint32_t size, const char* identif
 // velmo_free at level 1 or (xref) 2 of a pointer that is not null; the name
 // of the block's identifier (none at level 1).
 template <bool xref>
-__attribute__((noinline)) const char* freeChecked(void* block) {
+inline const char* releaseTracked(void* block) {
   VlaBump(vla.freeCalls);
   // The header is read only for a block the table knows (or a released
   // arena element); anything else is reported without being touched. The
@@ -297,8 +309,16 @@ __attribute__((noinline)) const char* freeChecked(void* block) {
   return name;
 }
 
+// velmo_free at level 1 or (xref) 2 without listing rows.
+template <bool xref>
+__attribute__((noinline)) void freeChecked(void* block) {
+  const vlaEntryScope entry;
+  releaseTracked<xref>(block);
+}
+
 __attribute__((noinline)) void* mallocEveryLevel(uint32_t size, const char* identifier,
                                                  int memoryClass) {
+  const vlaEntryScope entry;
   void* block;
   if (!vla.enabled) {
     block = vla.runtimeMalloc(size);
@@ -317,6 +337,7 @@ __attribute__((noinline)) void* mallocEveryLevel(uint32_t size, const char* iden
 }
 
 __attribute__((noinline)) void freeEveryLevel(void* block) {
+  const vlaEntryScope entry;
   const char* listed = "velmo_free";
   vla.lastReleasedSize = 0;
   if (!vla.enabled) {
@@ -328,7 +349,8 @@ __attribute__((noinline)) void freeEveryLevel(void* block) {
   } else if (!block) {
     VlaBump(vla.freeCalls);
   } else {
-    listed = vla.debugLevel == DbgLvl_Xref ? freeChecked<true>(block) : freeChecked<false>(block);
+    listed =
+        vla.debugLevel == DbgLvl_Xref ? releaseTracked<true>(block) : releaseTracked<false>(block);
   }
   if (__builtin_expect(vla.printFlag, 0)) {
     vlalcprinta(block, vla.lastReleasedSize, kRowFree, listed);
@@ -438,14 +460,15 @@ void* osreallocChecked(void* block, const char** listed) {
 // containers run by default, take the inline path; every other call goes
 // through the general routine, which does the same for them.
 void* velmo_malloc(uint32_t size, const char* identifier, int memoryClass) {
-  const vlaEntryScope entry;
   if (__builtin_expect(plainLevel0(), 1)) {
     // A free arena element is taken here, with nothing called, so that this
-    // path needs no stack frame.
+    // path needs no stack frame; everything else is a jump.
+    vlaEntryScope entry;
     void* block = VlaPopLevel0(size);
     if (__builtin_expect(block != nullptr, 1)) {
       return block;
     }
+    entry.handOver();
     return mallocLevel0(size);
   }
   if (plainLevel1()) {
@@ -489,8 +512,8 @@ void* velmo_calloc(uint32_t count, uint32_t size, const char* identifier, int me
 }
 
 void velmo_free(void* block) {
-  const vlaEntryScope entry;
   if (__builtin_expect(plainLevel0() && block != nullptr, 1)) {
+    const vlaEntryScope entry;
     VlaFreeLevel0(block);
     return;
   }

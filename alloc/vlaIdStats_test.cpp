@@ -132,6 +132,56 @@ TEST_F(vlaIdStats, refusedPoolChunkLeavesTheBlockWithoutAName) {
   EXPECT_EQ(takeErrors(), "");
 }
 
+TEST_F(vlaIdStats, refusedBucketGrowthLeavesNoNameWithoutItsRecord) {
+  // Fill one bucket up to its capacity, so that the next new name of it
+  // needs the array to grow.
+  const uint32_t target = bucketOf("growth-seed");
+  vlaIdBucket& bucket = vla.idBuckets[target];
+  std::string refused;
+  for (int i = 0; refused.empty(); ++i) {
+    std::string name = "g" + std::to_string(i);
+    if (bucketOf(name.c_str()) != target || VlaFindIdStat(name.c_str())) {
+      continue;
+    }
+    if (bucket.records && bucket.count == bucket.capacity) {
+      refused = name;
+    } else {
+      ASSERT_NE(VlaAccumIdStats(kOpMalloc, 1, name.c_str(), 0), 0u);
+    }
+  }
+  ASSERT_TRUE(tablesHold());
+  const uint32_t names = vla.nameCount;
+  const char* cursor = vla.poolCursor;
+  const uint32_t capacity = bucket.capacity;
+  void* block = nullptr;
+  {
+    refuseRuntime refuse(refuseRuntime::realloc, 0, 1, bucket.records);
+    block = velmo_malloc(10, refused.c_str(), 0);
+    EXPECT_EQ(refuse.left(), 0);
+  }
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(takeErrors(),
+            reportText("Insufficient memory for table space.", "add_idstat", nullptr, nullptr));
+  // Nothing of the name was kept: no copy in the pool, no handle.
+  EXPECT_EQ(vla.nameCount, names);
+  EXPECT_EQ(vla.poolCursor, cursor);
+  EXPECT_EQ(bucket.capacity, capacity);
+  EXPECT_EQ(VlaFindIdStat(refused.c_str()), nullptr);
+  EXPECT_EQ(VlaPeek32(static_cast<char*>(block) - 8), 0u);
+  EXPECT_TRUE(tablesHold());
+  velmo_free(block);
+  // The next request of the name books it once, with its one copy.
+  block = velmo_malloc(10, refused.c_str(), 0);
+  const vlaIdRecord* record = VlaFindIdStat(refused.c_str());
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(vla.nameCount, names + 1);
+  EXPECT_EQ(VlaNameOf(VlaPeek32(static_cast<char*>(block) - 8)), record->name);
+  EXPECT_EQ(bucket.capacity, capacity + 20);
+  EXPECT_TRUE(tablesHold());
+  velmo_free(block);
+  EXPECT_EQ(takeErrors(), "");
+}
+
 TEST(VlaReportError, textOfEveryCode) {
   static const char* const messages[] = {
       "Unspecified Allocation Error.",

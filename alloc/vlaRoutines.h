@@ -328,6 +328,10 @@ uintptr_t VlaNextAddr(int next);
 /// Called once at configuration.
 void VlaInitTables(int debugLevel, FILE* stream, int fenceCheck, int insideCheck);
 
+/// The first broken invariant of the allocator's tables, as a sentence, or
+/// null when they all hold (vlaCheckTables.cpp). For tests and fuzzers.
+const char* VlaCheckTables();
+
 // ---- Configuration (velmoAlloc.cpp) --------------------------------------------
 
 /// What a VELMO_MEMORY_DEBUG_LEVEL value selects.

@@ -4,8 +4,9 @@
 // (a byte written past a block, a block released twice, a foreign pointer
 // released, a memory limit). A model of the live blocks is kept beside the
 // allocator, and after every step the totals, the address table, the block
-// contents and velmo_buffer_check are held against it; an error report must
-// appear exactly where a fault was made, and nowhere else.
+// contents and velmo_buffer_check are held against it, and the allocator's
+// tables against one another (VlaCheckTables); an error report must appear
+// exactly where a fault was made, and nowhere else.
 //
 // The debug level is chosen once per process, so this file is built once per
 // level (FUZZ_DEBUG_LEVEL 0, 1, 2: allocator_level<n>_fuzzer).
@@ -301,6 +302,7 @@ class run {
     }
     checkReports(expected);
     checkTotals();
+    checkTables();
   }
 
   void finish() {
@@ -311,6 +313,7 @@ class run {
     }
     checkReports("");
     checkTotals();
+    checkTables();
     // Everything went back; only the tables may have grown.
     CHECK(vla.currentTotal - vla.context.tableBytes == startTotal_ - startTable_, vla.currentTotal);
   }
@@ -397,6 +400,13 @@ class run {
     fillPattern(b);
     blocks_.push_back(b);
     live_ += size;
+  }
+
+  // The allocator's own invariants of its tables, beside the model's.
+  static void checkTables() {
+    if (const char* broken = VlaCheckTables()) {
+      fail(broken);
+    }
   }
 
   void checkReports(const std::string& expected) {
