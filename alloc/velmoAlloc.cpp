@@ -2,6 +2,7 @@
 // with its banner, and malloc, calloc, realloc, osrealloc and free at every
 // debug level and before configuration.
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdarg>
 #include <cstring>
@@ -219,8 +220,12 @@ namespace {
 
 // Keeps the busy flag's stores where they are written: a host may ask for it
 // from a signal handler, and with the level-0 path inline nothing else would
-// stop the compiler from merging the two stores into one.
-inline void keepBusyStore() { asm volatile("" ::: "memory"); }
+// stop the compiler from merging the two stores into one. A signal fence
+// orders only what a handler of this thread can see, which leaves the scope's
+// hand-over flag in a register.
+inline void keepBusyStore() {
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+}
 
 // One entry-point call as a host sees it (velmo_alloc_query): the busy and
 // started flags are set on the way in, the busy flag is cleared on the way out.
