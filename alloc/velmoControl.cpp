@@ -9,23 +9,23 @@ namespace {
 
 const char* operationName(int type) {
   switch (type) {
-    case 0:
+    case kRowMalloc:
       return " malc";
-    case 1:
+    case kRowCalloc:
       return " calc";
-    case 2:
+    case kRowRealloc:
       return " ralc";
-    case 3:
+    case kRowFree:
       return "free ";
-    case 5:
+    case kRowTableObtain:
       return " ialc";
-    case 6:
+    case kRowTableGiveUp:
       return "ifree";
-    case 11:
+    case kRowReallocFree:
       return "rfree";
-    case 13:
+    case kRowNew:
       return " new ";
-    case 14:
+    case kRowDelete:
       return "delet";
     default:
       return " ????";
@@ -69,10 +69,10 @@ bool VlaLiveUserSize(const void* address, uint32_t* userSize) {
     return false;
   }
   const char* bytes = reinterpret_cast<const char*>(header);
-  if (!vlaPeekTag(bytes + kLeadTagOffset, kLiveTag)) {
+  if (!VlaPeekTag(bytes + kLeadTagOffset, kLiveTag)) {
     return false;
   }
-  *userSize = vlaPeek32(bytes + kSizeOffset);
+  *userSize = VlaPeek32(bytes + kSizeOffset);
   return true;
 }
 

@@ -117,8 +117,8 @@ int velmo_alloc_report(const char* path) {
   std::fprintf(f, "      velmo_realloc    %5d\n", vla.reallocCalls);
   std::fprintf(f, "      velmo_free       %5d\n", vla.freeCalls);
 
-  const int32_t user = vlaWrap(int64_t{c.temporaryBytes} + c.permanentBytes + c.nonStandardBytes);
-  const int32_t overhead = vlaWrap(int64_t{c.bufferHeaderBytes} + c.tableBytes);
+  const int32_t user = VlaWrap(int64_t{c.temporaryBytes} + c.permanentBytes + c.nonStandardBytes);
+  const int32_t overhead = VlaWrap(int64_t{c.bufferHeaderBytes} + c.tableBytes);
   std::fprintf(f, "\n   Memory Allocation Summary");
   std::fprintf(f, "\n      User Memory");
   std::fprintf(f, "\n         Temporary:       %9d", c.temporaryBytes);

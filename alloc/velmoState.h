@@ -84,6 +84,10 @@ inline constexpr unsigned char kReleasedFill = 0x7F;
 // every figure a host or a report sees stays the same on every platform.
 
 inline constexpr int kAddrBuckets = 64;
+/// The address-table bucket of a header: bits 11 to 16 XOR bits 0 to 5.
+inline constexpr uint32_t VlaAddrBucketNumber(uintptr_t header) {
+  return static_cast<uint32_t>((((header & 0xFFFFF) >> 11) & 0x3F) ^ (header & 0x3F));
+}
 inline constexpr uint32_t kAddrGrowEntries = 120;
 inline constexpr uint32_t kAddrEntryBytes = 4;
 inline constexpr int kIdBuckets = 31;
@@ -213,6 +217,10 @@ struct vlaState {
   uint32_t cursorBucket = 0;     ///< VlaNextAddr's position
   uint32_t cursorSlot = 0;
   vlaAddrIndex addrIndex;        ///< header address -> slot and user size
+  // Blocks handed out booked but unregistered, because the table had no
+  // room for them (they can never be released); kept for VlaCheckTables.
+  uint32_t unregisteredBlocks = 0;
+  int32_t unregisteredBytes[3] = {};  ///< their user bytes per memory class
 
   // Identifier table and string pool (level 2).
   vlaIdBucket idBuckets[kIdBuckets];
@@ -245,41 +253,47 @@ extern vlaState vla;
 
 /// Adds with 32-bit wrap-around: the counters and totals are 32-bit values
 /// that a long run may carry past their range.
-inline int32_t vlaWrap(int64_t value) { return static_cast<int32_t>(static_cast<uint32_t>(value)); }
-inline void vlaBump(int32_t& value, int64_t by = 1) { value = vlaWrap(int64_t{value} + by); }
+inline int32_t VlaWrap(int64_t value) {
+  return static_cast<int32_t>(static_cast<uint32_t>(value));
+}
+inline void VlaBump(int32_t& value, int64_t by = 1) {
+  value = VlaWrap(int64_t{value} + by);
+}
 
 /// The memory class a block is booked to; an out-of-range class books as
 /// NonStandard, so that it can never index past the three totals.
-inline int32_t vlaClassOf(int memoryClass) {
+inline int32_t VlaClassOf(int memoryClass) {
   return static_cast<unsigned>(memoryClass) <= NonStandard ? memoryClass : NonStandard;
 }
 
-/// Field 0 to 4 of the allocation context.
-inline int32_t& VlaContextField(vlaContext& context, int field) {
-  switch (field) {
-    case 0:
+/// The user-byte total of a memory class already passed through VlaClassOf.
+inline int32_t& VlaClassTotal(vlaContext& context, int32_t cls) {
+  switch (cls) {
+    case Temporary:
       return context.temporaryBytes;
-    case 1:
+    case Permanent:
       return context.permanentBytes;
-    case 2:
-      return context.nonStandardBytes;
-    case 3:
-      return context.bufferHeaderBytes;
     default:
-      return context.tableBytes;
+      return context.nonStandardBytes;
   }
 }
 
-/// The user-byte total of a memory class already passed through vlaClassOf:
-/// the three totals lead the context, so the class indexes them directly.
-inline int32_t& VlaClassTotal(vlaContext& context, int32_t cls) {
-  static_assert(offsetof(vlaContext, permanentBytes) == 4 && offsetof(vlaContext, nonStandardBytes) == 8);
-  return *reinterpret_cast<int32_t*>(reinterpret_cast<char*>(&context) + sizeof(int32_t) * cls);
+/// Field 0 to 4 of the allocation context: the three class totals, then
+/// bufferHeaderBytes and tableBytes.
+inline int32_t& VlaContextField(vlaContext& context, int field) {
+  switch (field) {
+    case 3:
+      return context.bufferHeaderBytes;
+    case 4:
+      return context.tableBytes;
+    default:
+      return VlaClassTotal(context, field);
+  }
 }
 
 /// Fills a user area; the sizes of container nodes are filled with a few
 /// overlapping 16-byte stores instead of a call.
-inline void vlaFill(void* at, unsigned char byte, uint32_t size) {
+inline void VlaFill(void* at, unsigned char byte, uint32_t size) {
   char* p = static_cast<char*>(at);
   if (size >= 16 && size <= 64) {
     unsigned char pattern[16];
@@ -297,23 +311,25 @@ inline void vlaFill(void* at, unsigned char byte, uint32_t size) {
 
 /// Recomputes the current total from the first five context fields and
 /// raises the maximum total when it is passed (levels 1 and 2).
-inline void VlaUpdateTotals();
-
 inline void VlaUpdateTotals() {
   const vlaContext& c = vla.context;
-  vla.currentTotal = vlaWrap(int64_t{c.temporaryBytes} + c.permanentBytes + c.nonStandardBytes +
+  vla.currentTotal = VlaWrap(int64_t{c.temporaryBytes} + c.permanentBytes + c.nonStandardBytes +
                              c.bufferHeaderBytes + c.tableBytes);
   if (vla.currentTotal > vla.maximumTotal) {
     vla.maximumTotal = vla.currentTotal;
   }
 }
 
-inline uint32_t vlaRead32(const void* at) {
+inline uint32_t VlaRead32(const void* at) {
   uint32_t v;
   std::memcpy(&v, at, sizeof v);
   return v;
 }
-inline void vlaWrite32(void* at, uint32_t v) { std::memcpy(at, &v, sizeof v); }
-inline bool vlaTagIs(const void* at, const char* tag) { return std::memcmp(at, tag, 4) == 0; }
+inline void VlaWrite32(void* at, uint32_t v) {
+  std::memcpy(at, &v, sizeof v);
+}
+inline bool VlaTagIs(const void* at, const char* tag) {
+  return std::memcmp(at, tag, 4) == 0;
+}
 
 #endif  // FENDRO_ALLOC_VELMOSTATE_H_

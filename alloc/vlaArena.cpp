@@ -42,7 +42,7 @@ void VlaInitU2(vlaContext& context) {
     return;
   }
   if (vla.printFlag) {
-    vlalcprinta(arenas, count * kArenaRecordBytes, 5, "___VlaInitU2 local arenas");
+    vlalcprinta(arenas, count * kArenaRecordBytes, kRowTableObtain, "___VlaInitU2 local arenas");
   }
   for (int32_t i = 0; i < count; ++i) {
     arenas[i] = {(i + 1) * context.granularity, 0, 0, 0, 0, nullptr};
@@ -63,9 +63,10 @@ void* VlaRefillArena(vlaArena& arena) {
     return nullptr;
   }
   if (vla.printFlag) {
-    vlalcprinta(slab, static_cast<uint32_t>(size * elements), 5, "___SysMalloc local buffer");
+    vlalcprinta(slab, static_cast<uint32_t>(size * elements), kRowTableObtain,
+                "___SysMalloc local buffer");
   }
-  vlaBump(arena.provided, elements);
+  VlaBump(arena.provided, elements);
   for (int32_t i = 0; i < elements; ++i) {
     void* next = i + 1 < elements ? slab + size * (i + 1) : nullptr;
     std::memcpy(slab + size * i, &next, sizeof next);
@@ -81,8 +82,8 @@ void* VlaRefillArena(vlaArena& arena) {
 
 void VlaSysFreeMarked(void* block, uint32_t headerBytes) {
   VlaCheckerOpen(block, headerBytes);
-  const uint32_t total = vlaRead32(block);
-  const uint32_t span = vlaSpanOf(total);
+  const uint32_t total = VlaRead32(block);
+  const uint32_t span = VlaSpanOf(total);
   SysFree(block);
   if (total <= vla.arenaLimit) {
     VlaCheckerClose(block, span);
@@ -148,17 +149,17 @@ void VlaWriteArenaSummary(FILE* file) {
       std::fprintf(file, "      min - max     Alloc    Free  Avg Size   In Use    Avail\n");
       headed = true;
     }
-    const int32_t used = vlaWrap(int64_t{a.allocations} - a.releases);
-    const int32_t free = vlaWrap(int64_t{a.provided} - used);
+    const int32_t used = VlaWrap(int64_t{a.allocations} - a.releases);
+    const int32_t free = VlaWrap(int64_t{a.provided} - used);
     std::fprintf(file, "      %3d   %3d   ", i * vla.context.granularity + 1, a.elementSize);
     std::fprintf(file, " %6d  %6d ", a.allocations, a.releases);
     std::fprintf(file, "   %3d   ", a.bytesRequested / a.allocations);
     std::fprintf(file, "  %6d    %6d", used, free);
     std::fprintf(file, "\n");
-    vlaBump(allocations, a.allocations);
-    vlaBump(releases, a.releases);
-    vlaBump(inUse, used);
-    vlaBump(available, free);
+    VlaBump(allocations, a.allocations);
+    VlaBump(releases, a.releases);
+    VlaBump(inUse, used);
+    VlaBump(available, free);
   }
   if (!headed) {
     return;

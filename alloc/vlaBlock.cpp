@@ -2,6 +2,7 @@
 // the table of live header addresses with its walk and its scan.
 #include <cstring>
 
+#include "alloc/vlaBookedTable.h"
 #include "alloc/vlaRoutines.h"
 
 namespace {
@@ -10,36 +11,19 @@ char* headerOf(const void* user) { return static_cast<char*>(const_cast<void*>(u
 uintptr_t addressOf(const void* at) { return reinterpret_cast<uintptr_t>(at); }
 
 vlaAddrBucket& bucketOf(uintptr_t header) {
-  return vla.addrBuckets[(((header & 0xFFFFF) >> 11) & 0x3F) ^ (header & 0x3F)];
+  return vla.addrBuckets[VlaAddrBucketNumber(header)];
 }
 
-// The record that errors on a block are counted in at level 2.
-vlaIdRecord* recordOfHandle(uint32_t handle) { return VlaFindIdStat(VlaNameOf(handle)); }
-
-void countOverwrite(uint32_t handle) {
-  if (vla.debugLevel == DbgLvl_Xref) {
-    if (vlaIdRecord* record = recordOfHandle(handle)) {
-      vlaBump(record->overwrites);
-    }
-  }
-  vlaBump(vla.overwriteCount);
-}
-
-void countInvalidFree(uint32_t handle) {
-  if (vla.debugLevel == DbgLvl_Xref) {
-    if (vlaIdRecord* record = recordOfHandle(handle)) {
-      vlaBump(record->invalidFrees);
-    }
-  }
-  vlaBump(vla.invalidFreeCount);
+// The name that the errors of a block are counted on: its header's at level
+// 2 (where a record books them), none below.
+const char* nameOfHandle(uint32_t handle) {
+  return vla.debugLevel == DbgLvl_Xref ? VlaNameOf(handle) : nullptr;
 }
 
 void reportTableSpace() { VlaReportError(kErrTableSpace, nullptr, kRtnAddAddr, nullptr); }
 
-}  // namespace
-
 // Clears a registered header's slot, given its index entry.
-static inline void removeEntry(uintptr_t header, vlaAddrEntry* entry) {
+inline void removeEntry(uintptr_t header, vlaAddrEntry* entry) {
   const uint32_t slot = entry->slot;
   VlaIndexEraseEntry(vla.addrIndex, entry);
   vlaAddrBucket& bucket = bucketOf(header);
@@ -50,10 +34,9 @@ static inline void removeEntry(uintptr_t header, vlaAddrEntry* entry) {
   }
 }
 
-
 // The classification itself, inline in the release, which runs on every block.
 template <bool marked>
-static inline vlaBlockState classify(const void* user, vlaHeaderView* view, vlaAddrEntry** found) {
+inline vlaBlockState classify(const void* user, vlaHeaderView* view, vlaAddrEntry** found) {
   const char* header = headerOf(user);
   vlaAddrEntry* entry = VlaIndexFind(vla.addrIndex, addressOf(header));
   *found = entry;
@@ -64,27 +47,39 @@ static inline vlaBlockState classify(const void* user, vlaHeaderView* view, vlaA
     // went back to the C library is never read again, so a second release of
     // a block above the threshold reads as an invalid pointer.
     if (addressOf(user) >= kHeaderBytes && VlaInSlab(addressOf(header), kHeaderBytes) &&
-        vlaPeekTagAs<marked>(header + kLeadTagOffset, kReleasedMark)) {
-      view->handle = vlaPeek32As<marked>(header + kHandleOffset);
+        VlaPeekTagAs<marked>(header + kLeadTagOffset, kReleasedMark)) {
+      view->handle = VlaPeek32As<marked>(header + kHandleOffset);
       return vlaBlockState::released;
     }
     return vlaBlockState::unknown;
   }
   char fields[kHeaderBytes];
-  vlaCopyAs<marked>(fields, header, sizeof fields);
-  view->userSize = vlaRead32(fields + kSizeOffset);
-  view->memoryClass = static_cast<int32_t>(vlaRead32(fields + kClassOffset));
-  view->handle = vlaRead32(fields + kHandleOffset);
-  if (vlaTagIs(fields + kLeadTagOffset, kReleasedMark)) {
+  VlaCopyAs<marked>(fields, header, sizeof fields);
+  view->userSize = VlaRead32(fields + kSizeOffset);
+  view->memoryClass = static_cast<int32_t>(VlaRead32(fields + kClassOffset));
+  view->handle = VlaRead32(fields + kHandleOffset);
+  if (VlaTagIs(fields + kLeadTagOffset, kReleasedMark)) {
     return vlaBlockState::released;
   }
   // A size word or class that is not the one registered is damage in front
   // of the user area too; trusting it would read and fill past the block.
-  if (!vlaTagIs(fields + kLeadTagOffset, kLiveTag) || view->userSize != entry->userSize ||
+  if (!VlaTagIs(fields + kLeadTagOffset, kLiveTag) || view->userSize != entry->userSize ||
       static_cast<uint32_t>(view->memoryClass) > NonStandard) {
     return vlaBlockState::damaged;
   }
   return vlaBlockState::live;
+}
+
+}  // namespace
+
+void VlaCountFault(vlaFault fault, const char* name) {
+  const bool overwrite = fault == vlaFault::overwrite;
+  if (vla.debugLevel == DbgLvl_Xref) {
+    if (vlaIdRecord* record = VlaFindIdStat(name)) {
+      VlaBump(overwrite ? record->overwrites : record->invalidFrees);
+    }
+  }
+  VlaBump(overwrite ? vla.overwriteCount : vla.invalidFreeCount);
 }
 
 vlaBlockState VlaClassifyBlock(const void* user, vlaHeaderView* view, vlaAddrEntry** found) {
@@ -97,68 +92,42 @@ vlaBlockState VlaClassifyBlock(const void* user, vlaHeaderView* view, vlaAddrEnt
   return state;
 }
 
+namespace {
+
 // Gives a bucket whose entries are all in use its first array or 120 more
 // entries, with the listing rows and booking of the growth; false when the
-// memory was refused (reported, and the bucket left as it was).
-__attribute__((noinline)) static bool growBucket(vlaAddrBucket& bucket) {
-  if (!bucket.entries) {
-    if (!VlaSlotsGrow(bucket.freeSlots, kAddrGrowEntries)) {
-      reportTableSpace();
-      return false;
-    }
-    auto* entries = static_cast<uintptr_t*>(vla.runtimeMalloc(sizeof(uintptr_t) * kAddrGrowEntries));
-    if (!entries) {
-      reportTableSpace();
-      return false;
-    }
-    if (vla.printFlag) {
-      vlalcprinta(entries, kAddrGrowEntries * kAddrEntryBytes, 5, "___VlaAddAddr");
-    }
-    bucket.entries = entries;
-    bucket.capacity = bucket.reserved = kAddrGrowEntries;
-    vlaBump(vla.context.tableBytes, kAddrGrowEntries * kAddrEntryBytes);
-    VlaUpdateTotals();
-    return true;
-  }
-  if (vla.printFlag) {
-    vlalcprinta(bucket.entries, bucket.capacity * kAddrEntryBytes, 6, "___VlaAddAddr");
-  }
+// memory was refused (reported, and the bucket left as it was). The entries
+// are obtained by doubling but booked by 120: a bucket of many entries is
+// not copied on every growth, while every figure stays the booked one.
+__attribute__((noinline)) bool growBucket(vlaAddrBucket& bucket) {
+  vlaTableGrowth growth(bucket.entries, bucket.capacity * kAddrEntryBytes,
+                        kAddrGrowEntries * kAddrEntryBytes, "___VlaAddAddr", kRtnAddAddr);
   const uint32_t capacity = bucket.capacity + kAddrGrowEntries;
-  if (capacity > bucket.reserved) {
-    // Obtained by doubling, booked by 120: a bucket of many entries is not
-    // copied on every growth, while every figure stays the booked one.
-    const uint32_t reserved = bucket.reserved * 2 > capacity ? bucket.reserved * 2 : capacity;
-    if (!VlaSlotsGrow(bucket.freeSlots, reserved)) {
-      reportTableSpace();
+  uint32_t reserved = bucket.reserved;
+  if (capacity > reserved) {
+    reserved = reserved * 2 > capacity ? reserved * 2 : capacity;
+    if (!VlaSlotsGrow(bucket.freeSlots, reserved) ||
+        !growth.reserve(sizeof(uintptr_t) * reserved)) {
+      growth.refuse();
       return false;
     }
-    auto* entries =
-        static_cast<uintptr_t*>(vla.runtimeRealloc(bucket.entries, sizeof(uintptr_t) * reserved));
-    if (!entries) {
-      reportTableSpace();
-      return false;
-    }
-    bucket.entries = entries;
-    bucket.reserved = reserved;
   }
+  bucket.entries = static_cast<uintptr_t*>(growth.commit());
   bucket.capacity = capacity;
-  if (vla.printFlag) {
-    vlalcprinta(bucket.entries, capacity * kAddrEntryBytes, 5, "___VlaAddAddr");
-  }
-  vlaBump(vla.context.tableBytes, kAddrGrowEntries * kAddrEntryBytes);
-  VlaUpdateTotals();
+  bucket.reserved = reserved;
   return true;
 }
 
-// The registration itself, inline in the hand-out, which runs on every block.
-static inline __attribute__((always_inline)) void addAddr(uintptr_t header, uint32_t userSize) {
+// The registration itself, inline in the hand-out, which runs on every block;
+// false when the table had no room (reported).
+inline __attribute__((always_inline)) bool addAddr(uintptr_t header, uint32_t userSize) {
   if (vla.tableInsideCheck) {
     velmo_buffer_check(reinterpret_cast<void*>(header), vla.tableFenceCheck, vla.tableInsideCheck);
   }
   // The index makes room first, so that a refusal leaves the table as it was.
   if (!VlaIndexReserve(vla.addrIndex)) {
     reportTableSpace();
-    return;
+    return false;
   }
   vlaAddrBucket& bucket = bucketOf(header);
   const uint32_t freed = bucket.freeSlots.first;
@@ -166,20 +135,19 @@ static inline __attribute__((always_inline)) void addAddr(uintptr_t header, uint
     bucket.entries[freed] = header;
     VlaSlotsUnmark(bucket.freeSlots, freed);
     VlaIndexInsert(vla.addrIndex, header, freed, userSize);
-    return;
+    return true;
   }
   if (__builtin_expect(bucket.inUse == bucket.capacity, 0) && !growBucket(bucket)) {
-    return;
+    return false;
   }
   bucket.entries[bucket.inUse] = header;
   VlaIndexInsert(vla.addrIndex, header, bucket.inUse, userSize);
   ++bucket.inUse;
+  return true;
 }
 
-void VlaAddAddr(uintptr_t header, uint32_t userSize) { addAddr(header, userSize); }
-
 template <bool marked>
-static void* allocLevel0(uint32_t size) {
+void* allocLevel0(uint32_t size) {
   if (size == 0) {
     return nullptr;
   }
@@ -196,35 +164,43 @@ static void* allocLevel0(uint32_t size) {
   if (!block) {
     return nullptr;
   }
-  vlaBump(vla.currentTotal, request);
+  VlaBump(vla.currentTotal, request);
   if (vla.currentTotal > vla.maximumTotal) {
     vla.maximumTotal = vla.currentTotal;
   }
-  vlaWrite32(block, size);
+  VlaWrite32(block, size);
   if constexpr (marked) {
-    VlaCheckerHandOut(block, kLevel0Overhead, size, vlaSpanOf(request), false);
+    VlaCheckerHandOut(block, kLevel0Overhead, size, VlaSpanOf(request), false);
   }
   return static_cast<char*>(block) + kLevel0Overhead;
+}
+
+}  // namespace
+
+void VlaAddAddr(uintptr_t header, uint32_t userSize) {
+  addAddr(header, userSize);
 }
 
 void* VlaAllocLevel0Block(uint32_t size) {
   return vla.checker ? allocLevel0<true>(size) : allocLevel0<false>(size);
 }
 
-int VlaFreeLevel0Marked(void* user) {
+vlaErrorCode VlaFreeLevel0Marked(void* user) {
   void* block = static_cast<char*>(user) - kLevel0Overhead;
-  const uint32_t size = vlaPeek32(block);
+  const uint32_t size = VlaPeek32(block);
   const uint32_t total = size + kLevel0Overhead;
-  vlaPoke32(block, total);
+  VlaPoke32(block, total);
   vla.lastReleasedSize = total;
-  vlaBump(vla.currentTotal, -int64_t{total});
+  VlaBump(vla.currentTotal, -int64_t{total});
   VlaCheckerGiveBack(user, size);
   VlaSysFreeMarked(block, kLevel0Overhead);
-  return 0;
+  return kErrNone;
 }
 
+namespace {
+
 template <bool marked>
-static void* allocChecked(uint32_t size, int memoryClass, int* errorCode) {
+void* allocChecked(uint32_t size, int memoryClass, vlaErrorCode* errorCode) {
   if (size == 0) {
     *errorCode = kErrZeroLength;
     return nullptr;
@@ -240,10 +216,14 @@ static void* allocChecked(uint32_t size, int memoryClass, int* errorCode) {
   if (!header) {
     return nullptr;
   }
-  addAddr(addressOf(header), size);
-  const int32_t cls = vlaClassOf(memoryClass);
-  vlaBump(VlaClassTotal(vla.context, cls), size);
-  vlaBump(vla.context.bufferHeaderBytes, kCheckOverhead);
+  const bool registered = addAddr(addressOf(header), size);
+  const int32_t cls = VlaClassOf(memoryClass);
+  if (__builtin_expect(!registered, 0)) {
+    ++vla.unregisteredBlocks;
+    VlaBump(vla.unregisteredBytes[cls], size);
+  }
+  VlaBump(VlaClassTotal(vla.context, cls), size);
+  VlaBump(vla.context.bufferHeaderBytes, kCheckOverhead);
   VlaUpdateTotals();
   // The whole header in one store: size, class, an empty name handle, the live tag.
   uint32_t fields[4] = {size, static_cast<uint32_t>(cls), 0, 0};
@@ -251,52 +231,56 @@ static void* allocChecked(uint32_t size, int memoryClass, int* errorCode) {
   std::memcpy(header, fields, sizeof fields);
   char* user = header + kHeaderBytes;
   if (size < kFillLimit) {
-    vlaFill(user, kNewFill, size);
+    VlaFill(user, kNewFill, size);
   }
   std::memcpy(user + size, kLiveTag, 4);
   if constexpr (marked) {
-    VlaCheckerHandOut(header, kHeaderBytes, size, vlaSpanOf(request), size < kFillLimit);
+    VlaCheckerHandOut(header, kHeaderBytes, size, VlaSpanOf(request), size < kFillLimit);
   }
   return user;
 }
 
-void* VlaAllocCheckedBlock(uint32_t size, int memoryClass, int* errorCode) {
+}  // namespace
+
+void* VlaAllocCheckedBlock(uint32_t size, int memoryClass, vlaErrorCode* errorCode) {
   return vla.checker ? allocChecked<true>(size, memoryClass, errorCode)
                      : allocChecked<false>(size, memoryClass, errorCode);
 }
 
+namespace {
+
 template <bool marked>
-static int freeChecked(void* user, vlaHeaderView& view) {
+vlaErrorCode freeChecked(void* user, vlaHeaderView& view) {
   char* header = headerOf(user);
   vla.lastReleasedSize = 0;
   vlaAddrEntry* entry = nullptr;
   switch (classify<marked>(user, &view, &entry)) {
     case vlaBlockState::released:
-      countInvalidFree(view.handle);
+      VlaCountFault(vlaFault::invalidFree, nameOfHandle(view.handle));
       return kErrAlreadyFreed;
     case vlaBlockState::unknown:
-      vlaBump(vla.invalidFreeCount);
+      VlaBump(vla.invalidFreeCount);
       return kErrInvalidPointer;
     case vlaBlockState::damaged:
-      countOverwrite(view.handle);
+      VlaCountFault(vlaFault::overwrite, nameOfHandle(view.handle));
       return kErrOverwriteBefore;
     case vlaBlockState::live:
       break;
   }
-  int result = 0;
-  if (!vlaPeekTagAs<marked>(static_cast<char*>(user) + view.userSize, kLiveTag)) {
-    countOverwrite(view.handle);
+  vlaErrorCode result = kErrNone;
+  if (!VlaPeekTagAs<marked>(static_cast<char*>(user) + view.userSize, kLiveTag)) {
+    VlaCountFault(vlaFault::overwrite, nameOfHandle(view.handle));
     result = kErrOverwriteBeyond;
   }
-  vlaCopyAs<marked>(header + kLeadTagOffset, kReleasedMark, 4);
+  VlaCopyAs<marked>(header + kLeadTagOffset, kReleasedMark, 4);
   if (view.userSize < kFillLimit) {
-    vlaFill(user, kReleasedFill, view.userSize);
+    VlaFill(user, kReleasedFill, view.userSize);
   }
-  vlaBump(VlaClassTotal(vla.context, view.memoryClass), -int64_t{view.userSize});
-  vlaBump(vla.context.bufferHeaderBytes, -int64_t{kCheckOverhead});
+  VlaBump(VlaClassTotal(vla.context, view.memoryClass), -int64_t{view.userSize});
+  VlaBump(vla.context.bufferHeaderBytes, -int64_t{kCheckOverhead});
   VlaUpdateTotals();
   const uint32_t total = view.userSize + kCheckOverhead;
-  vlaPoke32As<marked>(header + kSizeOffset, total);
+  VlaPoke32As<marked>(header + kSizeOffset, total);
   vla.lastReleasedSize = total;
   // The index is unchanged since the classification found the entry, so the
   // removal goes through it instead of a second lookup.
@@ -310,7 +294,9 @@ static int freeChecked(void* user, vlaHeaderView& view) {
   return result;
 }
 
-int VlaFreeCheckedBlock(void* user, vlaHeaderView* view) {
+}  // namespace
+
+vlaErrorCode VlaFreeCheckedBlock(void* user, vlaHeaderView* view) {
   vlaHeaderView own;
   vlaHeaderView& seen = view ? *view : own;
   return vla.checker ? freeChecked<true>(user, seen) : freeChecked<false>(user, seen);
@@ -366,9 +352,9 @@ int velmo_buffer_check(const void* address, int fenceCheck, int insideCheck) {
       ++problems;
     }
     if (fenceCheck) {
-      if (vlaPeekTag(header + kLeadTagOffset, kLiveTag)) {
-        if (!vlaPeekTag(header + kHeaderBytes + size, kLiveTag)) {
-          VlaReportError(kErrOverwriteBeyond, VlaNameOf(vlaPeek32(header + kHandleOffset)),
+      if (VlaPeekTag(header + kLeadTagOffset, kLiveTag)) {
+        if (!VlaPeekTag(header + kHeaderBytes + size, kLiveTag)) {
+          VlaReportError(kErrOverwriteBeyond, VlaNameOf(VlaPeek32(header + kHandleOffset)),
                          kRtnBufferCheck, header + kHeaderBytes);
           ++problems;
         }

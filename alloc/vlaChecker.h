@@ -3,7 +3,7 @@
 // allocated with its user area usable, its header and trailing bytes (tags,
 // the rest of an arena element) unusable; a block given back is announced as
 // released; a free arena element is unusable as a whole. The allocator's own
-// reads and writes of those bytes go through vlaPeek and vlaPoke, which leave
+// reads and writes of those bytes go through VlaPeek and VlaPoke, which leave
 // the marks as they were.
 //
 // Everything here runs only while vla.checker is set: in a build with the
@@ -48,7 +48,7 @@ void VlaCheckerGiveBack(void* user, uint32_t userSize);
 
 /// The bytes a request of `request` bytes occupies: its arena element, or
 /// the request itself when the C library serves it.
-inline uint32_t vlaSpanOf(uint32_t request) {
+inline uint32_t VlaSpanOf(uint32_t request) {
   return request <= vla.arenaLimit
              ? static_cast<uint32_t>(vla.arenas[vla.arenaOf[request]].elementSize)
              : request;
@@ -58,7 +58,7 @@ inline uint32_t vlaSpanOf(uint32_t request) {
 /// process without a memory checker and (marked) for one with it, so that
 /// the first pays nothing for the second.
 template <bool marked>
-inline void vlaCopyAs(void* to, const void* from, size_t bytes) {
+inline void VlaCopyAs(void* to, const void* from, size_t bytes) {
   if constexpr (marked) {
     VlaCheckerCopy(to, from, bytes);
   } else {
@@ -66,44 +66,44 @@ inline void vlaCopyAs(void* to, const void* from, size_t bytes) {
   }
 }
 template <bool marked>
-inline uint32_t vlaPeek32As(const void* at) {
+inline uint32_t VlaPeek32As(const void* at) {
   uint32_t v;
-  vlaCopyAs<marked>(&v, at, sizeof v);
+  VlaCopyAs<marked>(&v, at, sizeof v);
   return v;
 }
 template <bool marked>
-inline void vlaPoke32As(void* at, uint32_t v) {
-  vlaCopyAs<marked>(at, &v, sizeof v);
+inline void VlaPoke32As(void* at, uint32_t v) {
+  VlaCopyAs<marked>(at, &v, sizeof v);
 }
 template <bool marked>
-inline bool vlaPeekTagAs(const void* at, const char* tag) {
+inline bool VlaPeekTagAs(const void* at, const char* tag) {
   char bytes[4];
-  vlaCopyAs<marked>(bytes, at, sizeof bytes);
+  VlaCopyAs<marked>(bytes, at, sizeof bytes);
   return std::memcmp(bytes, tag, 4) == 0;
 }
 
 /// Reads and writes of header and tag bytes, whatever their marks.
-inline void vlaPeek(void* to, const void* from, size_t bytes) {
+inline void VlaPeek(void* to, const void* from, size_t bytes) {
   if (__builtin_expect(vla.checker != 0, 0)) {
     VlaCheckerCopy(to, from, bytes);
   } else {
     std::memcpy(to, from, bytes);
   }
 }
-inline void vlaPoke(void* to, const void* from, size_t bytes) {
-  vlaPeek(to, from, bytes);
+inline void VlaPoke(void* to, const void* from, size_t bytes) {
+  VlaPeek(to, from, bytes);
 }
-inline uint32_t vlaPeek32(const void* at) {
+inline uint32_t VlaPeek32(const void* at) {
   uint32_t v;
-  vlaPeek(&v, at, sizeof v);
+  VlaPeek(&v, at, sizeof v);
   return v;
 }
-inline void vlaPoke32(void* at, uint32_t v) {
-  vlaPoke(at, &v, sizeof v);
+inline void VlaPoke32(void* at, uint32_t v) {
+  VlaPoke(at, &v, sizeof v);
 }
-inline bool vlaPeekTag(const void* at, const char* tag) {
+inline bool VlaPeekTag(const void* at, const char* tag) {
   char bytes[4];
-  vlaPeek(bytes, at, sizeof bytes);
+  VlaPeek(bytes, at, sizeof bytes);
   return std::memcmp(bytes, tag, 4) == 0;
 }
 

@@ -2,6 +2,7 @@
 // of name copies, and the allocator's error report with its two text tables.
 #include <cstring>
 
+#include "alloc/vlaBookedTable.h"
 #include "alloc/vlaRoutines.h"
 
 namespace {
@@ -120,27 +121,48 @@ vlaIdRecord* VlaFindIdStat(const char* identifier) {
   return nullptr;
 }
 
-vlaIdRecord* add_idstat(const char* identifier) {
+namespace {
+
+// Adds a record for a new identifier; null when memory was refused. Every
+// piece of memory the record needs (a handle, room in the pool, room in its
+// bucket) is reserved before anything is written, so that a refusal leaves
+// no name copy without its record; what is listed and booked, and in which
+// order, is what the steps list and book one after the other.
+vlaIdRecord* addIdStat(const char* identifier) {
   const uint32_t length = nameLength(identifier);
   if (!growNames()) {
     VlaReportError(kErrTableSpace, nullptr, kRtnAddIdStat, nullptr);
     return nullptr;
   }
-  if (length + 1 >= static_cast<uint32_t>(vla.poolEnd - vla.poolCursor)) {
-    char* chunk = static_cast<char*>(vla.runtimeMalloc(kPoolChunkBytes));
-    if (!chunk) {
-      VlaReportError(kErrTableSpace, nullptr, kRtnAddIdStat, nullptr);
-      return nullptr;
-    }
-    if (vla.printFlag) {
-      vlalcprinta(chunk, kPoolChunkBytes, 5, "___add_idstat");
-    }
-    chunk[0] = '\0';
-    vla.poolCursor = chunk;
-    vla.poolEnd = chunk + kPoolChunkBytes;
-    vlaBump(vla.context.tableBytes, kPoolChunkBytes);
-    VlaUpdateTotals();
+  const bool newChunk = length + 1 >= static_cast<uint32_t>(vla.poolEnd - vla.poolCursor);
+  vlaTableGrowth chunk(nullptr, 0, kPoolChunkBytes, "___add_idstat", kRtnAddIdStat);
+  if (newChunk && !chunk.reserve(kPoolChunkBytes)) {
+    chunk.refuse();
+    return nullptr;
   }
+  vlaIdBucket& bucket = vla.idBuckets[VlaIdHash(identifier) % kIdBuckets];
+  const bool full = bucket.count == bucket.capacity;
+  vlaTableGrowth records(bucket.records, bucket.capacity * kIdRecordBytes,
+                         kIdGrowRecords * kIdRecordBytes, "___add_idstat", kRtnAddIdStat);
+  const bool roomForRecord =
+      !full || records.reserve(sizeof(vlaIdRecord) * (bucket.capacity + kIdGrowRecords));
+  // A chunk obtained is taken into the pool even when the bucket is refused:
+  // it serves the next name.
+  if (newChunk) {
+    char* start = static_cast<char*>(chunk.commit());
+    start[0] = '\0';
+    vla.poolCursor = start;
+    vla.poolEnd = start + kPoolChunkBytes;
+  }
+  if (!roomForRecord) {
+    records.refuse();
+    return nullptr;
+  }
+  if (full) {
+    bucket.records = static_cast<vlaIdRecord*>(records.commit());
+    bucket.capacity += kIdGrowRecords;
+  }
+
   char* name = vla.poolCursor;
   std::memcpy(name, identifier, length);
   name[length] = '\0';
@@ -149,40 +171,6 @@ vlaIdRecord* add_idstat(const char* identifier) {
   vla.names[vla.nameCount++] = name;
   const uint32_t handle = vla.nameCount;
 
-  vlaIdBucket& bucket = vla.idBuckets[VlaIdHash(identifier) % kIdBuckets];
-  if (!bucket.records) {
-    auto* records = static_cast<vlaIdRecord*>(vla.runtimeMalloc(sizeof(vlaIdRecord) * kIdGrowRecords));
-    if (!records) {
-      VlaReportError(kErrTableSpace, nullptr, kRtnAddIdStat, nullptr);
-      return nullptr;
-    }
-    if (vla.printFlag) {
-      vlalcprinta(records, kIdGrowRecords * kIdRecordBytes, 5, "___add_idstat");
-    }
-    bucket.records = records;
-    bucket.capacity = kIdGrowRecords;
-    vlaBump(vla.context.tableBytes, kIdGrowRecords * kIdRecordBytes);
-    VlaUpdateTotals();
-  }
-  if (bucket.count == bucket.capacity) {
-    if (vla.printFlag) {
-      vlalcprinta(bucket.records, bucket.capacity * kIdRecordBytes, 6, "___add_idstat");
-    }
-    const uint32_t capacity = bucket.capacity + kIdGrowRecords;
-    auto* records = static_cast<vlaIdRecord*>(
-        vla.runtimeRealloc(bucket.records, sizeof(vlaIdRecord) * capacity));
-    if (!records) {
-      VlaReportError(kErrTableSpace, nullptr, kRtnAddIdStat, nullptr);
-      return nullptr;
-    }
-    bucket.records = records;
-    bucket.capacity = capacity;
-    if (vla.printFlag) {
-      vlalcprinta(records, capacity * kIdRecordBytes, 5, "___add_idstat");
-    }
-    vlaBump(vla.context.tableBytes, kIdGrowRecords * kIdRecordBytes);
-    VlaUpdateTotals();
-  }
   uint32_t at = bucket.count;
   while (at > 0 && std::strcmp(bucket.records[at - 1].name, name) > 0) {
     bucket.records[at] = bucket.records[at - 1];
@@ -195,24 +183,28 @@ vlaIdRecord* add_idstat(const char* identifier) {
   return &bucket.records[at];
 }
 
-uint32_t VlaAccumIdStats(int operation, int32_t bytes, const char* identifier, int memoryClass) {
+}  // namespace
+
+uint32_t VlaAccumIdStats(vlaOperation operation, int32_t bytes, const char* identifier,
+                         int memoryClass) {
   vlaIdRecord* record = VlaFindIdStat(identifier);
   if (!record) {
-    if (operation == 3) {
+    if (operation == kOpFree) {
       VlaReportError(kErrInternal, identifier, kRtnAccumIdStats, nullptr);
       return 0;
     }
-    record = add_idstat(identifier);
+    record = addIdStat(identifier);
     if (!record) {
       return 0;
     }
   }
-  vlaBump(record->bytes[vlaClassOf(memoryClass)], bytes);
-  vlaBump(record->calls[operation & 3]);
+  VlaBump(record->bytes[VlaClassOf(memoryClass)], bytes);
+  VlaBump(record->calls[operation & 3]);
   return record->handle;
 }
 
-void VlaReportError(int code, const char* identifier, int routine, const void* address) {
+void VlaReportError(vlaErrorCode code, const char* identifier, vlaRoutine routine,
+                    const void* address) {
   FILE* out = vla.errorStream;
   if (!out) {
     return;

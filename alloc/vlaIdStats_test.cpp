@@ -57,7 +57,7 @@ TEST_F(vlaIdStats, recordsStaySortedAndGrowByTwenty) {
     const uint32_t capacity = bucket.capacity;
     const int32_t tables = vla.context.tableBytes;
     const char* poolEnd = vla.poolEnd;
-    ASSERT_NE(VlaAccumIdStats(0, 5, name.c_str(), 0), 0u);
+    ASSERT_NE(VlaAccumIdStats(kOpMalloc, 5, name.c_str(), 0), 0u);
     const int32_t chunk = vla.poolEnd != poolEnd ? 4096 : 0;
     if (full) {
       EXPECT_EQ(bucket.capacity, capacity + 20);
@@ -84,8 +84,8 @@ TEST_F(vlaIdStats, recordsStaySortedAndGrowByTwenty) {
 TEST_F(vlaIdStats, identifiersEqualInTheirFirstThirtyTwoCharactersShareARecord) {
   const char* one = "abcdefghijklmnopqrstuvwxyz012345-first";
   const char* two = "abcdefghijklmnopqrstuvwxyz012345-second";
-  const uint32_t handle = VlaAccumIdStats(0, 10, one, 0);
-  EXPECT_EQ(VlaAccumIdStats(1, 20, two, 1), handle);
+  const uint32_t handle = VlaAccumIdStats(kOpMalloc, 10, one, 0);
+  EXPECT_EQ(VlaAccumIdStats(kOpCalloc, 20, two, 1), handle);
   const vlaIdRecord* record = VlaFindIdStat(two);
   EXPECT_STREQ(record->name, "abcdefghijklmnopqrstuvwxyz012345");
   EXPECT_EQ(record->calls[0], 1);
@@ -94,7 +94,7 @@ TEST_F(vlaIdStats, identifiersEqualInTheirFirstThirtyTwoCharactersShareARecord) 
 }
 
 TEST_F(vlaIdStats, emptyAndNullIdentifiers) {
-  const uint32_t handle = VlaAccumIdStats(0, 3, "", 2);
+  const uint32_t handle = VlaAccumIdStats(kOpMalloc, 3, "", 2);
   ASSERT_NE(handle, 0u);
   const vlaIdRecord* empty = VlaFindIdStat("");
   EXPECT_STREQ(empty->name, "");
@@ -103,14 +103,14 @@ TEST_F(vlaIdStats, emptyAndNullIdentifiers) {
 
   const uint32_t names = vla.nameCount;
   const int32_t calls = vla.nullRecord.calls[2];
-  EXPECT_EQ(VlaAccumIdStats(2, -7, nullptr, 1), 0u);
+  EXPECT_EQ(VlaAccumIdStats(kOpRealloc, -7, nullptr, 1), 0u);
   EXPECT_EQ(vla.nameCount, names);
   EXPECT_EQ(vla.nullRecord.calls[2], calls + 1);
   EXPECT_EQ(VlaFindIdStat(nullptr), &vla.nullRecord);
 }
 
 TEST_F(vlaIdStats, releaseUnderAnUnknownIdentifierIsAnInternalError) {
-  EXPECT_EQ(VlaAccumIdStats(3, -5, "never-booked", 0), 0u);
+  EXPECT_EQ(VlaAccumIdStats(kOpFree, -5, "never-booked", 0), 0u);
   EXPECT_EQ(VlaFindIdStat("never-booked"), nullptr);
   EXPECT_EQ(takeErrors(), reportText("Internal Error", "VlaAccumIdStats", "never-booked", nullptr));
 }
@@ -125,10 +125,60 @@ TEST_F(vlaIdStats, refusedPoolChunkLeavesTheBlockWithoutAName) {
   ASSERT_NE(block, nullptr);
   EXPECT_EQ(takeErrors(),
             reportText("Insufficient memory for table space.", "add_idstat", nullptr, nullptr));
-  EXPECT_EQ(vlaPeek32(static_cast<char*>(block) - 8), 0u);
+  EXPECT_EQ(VlaPeek32(static_cast<char*>(block) - 8), 0u);
   const int32_t nullFrees = vla.nullRecord.calls[3];
   velmo_free(block);
   EXPECT_EQ(vla.nullRecord.calls[3], nullFrees + 1);
+  EXPECT_EQ(takeErrors(), "");
+}
+
+TEST_F(vlaIdStats, refusedBucketGrowthLeavesNoNameWithoutItsRecord) {
+  // Fill one bucket up to its capacity, so that the next new name of it
+  // needs the array to grow.
+  const uint32_t target = bucketOf("growth-seed");
+  vlaIdBucket& bucket = vla.idBuckets[target];
+  std::string refused;
+  for (int i = 0; refused.empty(); ++i) {
+    std::string name = "g" + std::to_string(i);
+    if (bucketOf(name.c_str()) != target || VlaFindIdStat(name.c_str())) {
+      continue;
+    }
+    if (bucket.records && bucket.count == bucket.capacity) {
+      refused = name;
+    } else {
+      ASSERT_NE(VlaAccumIdStats(kOpMalloc, 1, name.c_str(), 0), 0u);
+    }
+  }
+  ASSERT_TRUE(tablesHold());
+  const uint32_t names = vla.nameCount;
+  const char* cursor = vla.poolCursor;
+  const uint32_t capacity = bucket.capacity;
+  void* block = nullptr;
+  {
+    refuseRuntime refuse(refuseRuntime::realloc, 0, 1, bucket.records);
+    block = velmo_malloc(10, refused.c_str(), 0);
+    EXPECT_EQ(refuse.left(), 0);
+  }
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(takeErrors(),
+            reportText("Insufficient memory for table space.", "add_idstat", nullptr, nullptr));
+  // Nothing of the name was kept: no copy in the pool, no handle.
+  EXPECT_EQ(vla.nameCount, names);
+  EXPECT_EQ(vla.poolCursor, cursor);
+  EXPECT_EQ(bucket.capacity, capacity);
+  EXPECT_EQ(VlaFindIdStat(refused.c_str()), nullptr);
+  EXPECT_EQ(VlaPeek32(static_cast<char*>(block) - 8), 0u);
+  EXPECT_TRUE(tablesHold());
+  velmo_free(block);
+  // The next request of the name books it once, with its one copy.
+  block = velmo_malloc(10, refused.c_str(), 0);
+  const vlaIdRecord* record = VlaFindIdStat(refused.c_str());
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(vla.nameCount, names + 1);
+  EXPECT_EQ(VlaNameOf(VlaPeek32(static_cast<char*>(block) - 8)), record->name);
+  EXPECT_EQ(bucket.capacity, capacity + 20);
+  EXPECT_TRUE(tablesHold());
+  velmo_free(block);
   EXPECT_EQ(takeErrors(), "");
 }
 
@@ -160,13 +210,16 @@ TEST(VlaReportError, textOfEveryCode) {
     const int routine = code % 11;
     // The identifier line is left out for codes 3 and 9.
     const char* shown = code == 3 || code == 9 ? nullptr : "ident";
-    VlaReportError(code, "ident", routine, somewhere);
+    // Code 12 lies beyond the table, as a damaged code would.
+    const auto asCode = static_cast<vlaErrorCode>(code);
+    const auto asRoutine = static_cast<vlaRoutine>(routine);
+    VlaReportError(asCode, "ident", asRoutine, somewhere);
     EXPECT_EQ(takeErrors(), reportText(messages[code], routines[routine], shown, somewhere));
-    VlaReportError(code, nullptr, routine, nullptr);
+    VlaReportError(asCode, nullptr, asRoutine, nullptr);
     EXPECT_EQ(takeErrors(), reportText(messages[code], routines[routine], nullptr, nullptr));
   }
   velmo_alloc_set_title("Run A");
-  VlaReportError(4, "ident", 3, nullptr);
+  VlaReportError(kErrOverwriteBeyond, "ident", kRtnFree, nullptr);
   const std::string text = takeErrors();
   velmo_alloc_set_title("");
   EXPECT_EQ(text.substr(0, text.find("\n***     ")),

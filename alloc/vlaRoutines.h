@@ -13,8 +13,10 @@
 
 // ---- Error reports (vlaIdStats.cpp) ----------------------------------------
 
-/// Error codes, indexing the message table.
+/// Error codes, indexing the message table. A routine that found nothing
+/// wrong returns kErrNone.
 enum vlaErrorCode : int {
+  kErrNone = 0,
   kErrUnspecified = 0,
   kErrZeroLength = 1,
   kErrReallocFreed = 2,
@@ -45,9 +47,25 @@ enum vlaRoutine : int {
 };
 
 /// Writes one error report to the error stream (nothing before configuration).
-void VlaReportError(int code, const char* identifier, int routine, const void* address);
+/// A code beyond the table is shown as kErrUnspecified.
+void VlaReportError(vlaErrorCode code, const char* identifier, vlaRoutine routine,
+                    const void* address);
+
+/// The kinds of fault counted on a block (and at level 2 on its identifier).
+enum class vlaFault { overwrite, invalidFree };
+/// Counts a fault in the allocator's totals and, at level 2, in the record
+/// of the identifier named (the NULL record for null), when it has one.
+void VlaCountFault(vlaFault fault, const char* name);
 
 // ---- Identifier statistics (vlaIdStats.cpp) --------------------------------
+
+/// The operations booked per identifier, indexing a record's call counts.
+enum vlaOperation : int {
+  kOpMalloc = 0,
+  kOpCalloc = 1,
+  kOpRealloc = 2,
+  kOpFree = 3,
+};
 
 /// The identifier hash over at most its first 32 characters; the bucket is
 /// the hash modulo 31.
@@ -55,16 +73,27 @@ uint32_t VlaIdHash(const char* identifier);
 /// The record of an identifier, the NULL record for null, or null when the
 /// identifier has none yet.
 vlaIdRecord* VlaFindIdStat(const char* identifier);
-/// Books one call of operation (0 malloc, 1 calloc, 2 realloc, 3 free) and a
-/// byte change; returns the handle of the record's name copy (0 for the NULL
-/// record and on failure).
-uint32_t VlaAccumIdStats(int operation, int32_t bytes, const char* identifier, int memoryClass);
-/// Adds a record for a new identifier; null when memory was refused.
-vlaIdRecord* add_idstat(const char* identifier);
+/// Books one call of an operation and a byte change; returns the handle of
+/// the record's name copy (0 for the NULL record and on failure).
+uint32_t VlaAccumIdStats(vlaOperation operation, int32_t bytes, const char* identifier,
+                         int memoryClass);
 /// The name copy of a handle; null for 0 or a handle that names nothing.
 const char* VlaNameOf(uint32_t handle);
 
 // ---- Control and listing (velmoControl.cpp) ---------------------------------
+
+/// The row types of the listing (the type argument of vlalcprinta).
+enum vlaRowType : int {
+  kRowMalloc = 0,        ///< " malc": the result of velmo_malloc
+  kRowCalloc = 1,        ///< " calc": the result of velmo_calloc
+  kRowRealloc = 2,       ///< " ralc": the result of velmo_realloc and velmo_osrealloc
+  kRowFree = 3,          ///< "free ": a block given to velmo_free
+  kRowTableObtain = 5,   ///< " ialc": memory the allocator obtains for itself
+  kRowTableGiveUp = 6,   ///< "ifree": an internal array given up when it grows
+  kRowReallocFree = 11,  ///< "rfree": the old block of a realloc or osrealloc
+  kRowNew = 13,          ///< " new ": a host's object creation
+  kRowDelete = 14,       ///< "delet": a host's object deletion
+};
 
 /// True when the header of this user pointer is registered and its lead tag
 /// is live; then *userSize is the header's size word. Reads nothing in front
@@ -111,14 +140,14 @@ inline void* SysMalloc(uint32_t request) {
     VlaCheckerOpen(element, static_cast<size_t>(arena.elementSize));
   }
   arena.freeHead = *static_cast<void**>(element);
-  vlaBump(arena.allocations);
-  vlaBump(arena.bytesRequested, request);
+  VlaBump(arena.allocations);
+  VlaBump(arena.bytesRequested, request);
   return element;
 }
 
 /// Gives back a block whose first word holds its total size.
 inline void SysFree(void* block) {
-  uint32_t total = vlaRead32(block);
+  uint32_t total = VlaRead32(block);
   if (total > vla.arenaLimit) {
     std::free(block);
     return;
@@ -126,7 +155,7 @@ inline void SysFree(void* block) {
   vlaArena& arena = vla.arenas[vla.arenaOf[total]];
   *static_cast<void**>(block) = arena.freeHead;
   arena.freeHead = block;
-  vlaBump(arena.releases);
+  VlaBump(arena.releases);
 }
 
 /// SysFree under a memory checker, after the block's release was announced:
@@ -174,11 +203,11 @@ vlaBlockState VlaClassifyBlock(const void* user, vlaHeaderView* view,
 
 /// A new block's user area, or null (error code 1 for a zero size at levels 1
 /// and 2; no code for a refusal).
-void* VlaAllocCheckedBlock(uint32_t size, int memoryClass, int* errorCode);
-/// 0 released, 3 lead tag damaged (kept), 4 trail tag damaged (released),
-/// 6 already released, 9 not a block of this allocator. With a view, what
-/// the classification read of the header is left there.
-int VlaFreeCheckedBlock(void* user, vlaHeaderView* view = nullptr);
+void* VlaAllocCheckedBlock(uint32_t size, int memoryClass, vlaErrorCode* errorCode);
+/// kErrNone released, kErrOverwriteBefore (kept), kErrOverwriteBeyond
+/// (released), kErrAlreadyFreed, kErrInvalidPointer. With a view, what the
+/// classification read of the header is left there.
+vlaErrorCode VlaFreeCheckedBlock(void* user, vlaHeaderView* view = nullptr);
 
 /// The level-0 block of VlaAllocBlock with every check (limit, warning
 /// switch, refusal, arena refill); out of line, as the path a small request
@@ -201,8 +230,8 @@ inline void* VlaAllocLevel0(uint32_t size) {
         return VlaAllocLevel0Block(size);
       }
       arena.freeHead = *static_cast<void**>(block);
-      vlaBump(arena.allocations);
-      vlaBump(arena.bytesRequested, request);
+      VlaBump(arena.allocations);
+      VlaBump(arena.bytesRequested, request);
       vla.lastRequestSize = request;
     } else {
       vla.lastRequestSize = request;
@@ -212,11 +241,11 @@ inline void* VlaAllocLevel0(uint32_t size) {
         return nullptr;
       }
     }
-    vlaBump(vla.currentTotal, request);
+    VlaBump(vla.currentTotal, request);
     if (vla.currentTotal > vla.maximumTotal) {
       vla.maximumTotal = vla.currentTotal;
     }
-    vlaWrite32(block, size);
+    VlaWrite32(block, size);
     return static_cast<char*>(block) + kLevel0Overhead;
   }
   return VlaAllocLevel0Block(size);
@@ -240,18 +269,18 @@ inline void* VlaPopLevel0(uint32_t size) {
     return nullptr;
   }
   arena.freeHead = *static_cast<void**>(block);
-  vlaBump(arena.allocations);
-  vlaBump(arena.bytesRequested, request);
+  VlaBump(arena.allocations);
+  VlaBump(arena.bytesRequested, request);
   vla.lastRequestSize = request;
-  vlaBump(vla.currentTotal, request);
+  VlaBump(vla.currentTotal, request);
   if (vla.currentTotal > vla.maximumTotal) {
     vla.maximumTotal = vla.currentTotal;
   }
-  vlaWrite32(block, size);
+  VlaWrite32(block, size);
   return static_cast<char*>(block) + kLevel0Overhead;
 }
 
-inline void* VlaAllocBlock(uint32_t size, int memoryClass, int* errorCode) {
+inline void* VlaAllocBlock(uint32_t size, int memoryClass, vlaErrorCode* errorCode) {
   if (vla.debugLevel != DbgLvl_None) {
     return VlaAllocCheckedBlock(size, memoryClass, errorCode);
   }
@@ -264,21 +293,21 @@ inline void* VlaAllocBlock(uint32_t size, int memoryClass, int* errorCode) {
 }
 
 /// The level-0 release of VlaFreeLevel0 under a memory checker.
-int VlaFreeLevel0Marked(void* user);
+vlaErrorCode VlaFreeLevel0Marked(void* user);
 
 /// The level-0 release without a memory checker. Level 0 keeps no table and
 /// no tags: like the C library's free, it takes the pointer as one of its own.
-inline int VlaFreeLevel0(void* user) {
+inline vlaErrorCode VlaFreeLevel0(void* user) {
   void* block = static_cast<char*>(user) - kLevel0Overhead;
-  uint32_t total = vlaRead32(block) + kLevel0Overhead;
-  vlaWrite32(block, total);
+  uint32_t total = VlaRead32(block) + kLevel0Overhead;
+  VlaWrite32(block, total);
   vla.lastReleasedSize = total;
-  vlaBump(vla.currentTotal, -int64_t{total});
+  VlaBump(vla.currentTotal, -int64_t{total});
   SysFree(block);
-  return 0;
+  return kErrNone;
 }
 
-inline int VlaFreeBlock(void* user) {
+inline vlaErrorCode VlaFreeBlock(void* user) {
   if (vla.debugLevel != DbgLvl_None) {
     return VlaFreeCheckedBlock(user);
   }
@@ -298,6 +327,10 @@ uintptr_t* VlaFindAddr(uintptr_t header);
 uintptr_t VlaNextAddr(int next);
 /// Called once at configuration.
 void VlaInitTables(int debugLevel, FILE* stream, int fenceCheck, int insideCheck);
+
+/// The first broken invariant of the allocator's tables, as a sentence, or
+/// null when they all hold (vlaCheckTables.cpp). For tests and fuzzers.
+const char* VlaCheckTables();
 
 // ---- Configuration (velmoAlloc.cpp) --------------------------------------------
 

@@ -52,9 +52,9 @@ void VlaSystemRefused(uint32_t request) {
     std::fflush(nullptr);
   }
   if (vla.memoryLimit != 0 && request < kLowerLimitBelow) {
-    vla.memoryLimit = vlaWrap(int64_t{vla.currentTotal} + request / 8);
+    vla.memoryLimit = VlaWrap(int64_t{vla.currentTotal} + request / 8);
   }
-  vlaBump(vla.nullSystemRequests);
+  VlaBump(vla.nullSystemRequests);
 }
 
 void velmo_alloc_set_limit(int32_t limit) { vla.memoryLimit = limit; }

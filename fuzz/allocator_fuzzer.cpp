@@ -4,8 +4,9 @@
 // (a byte written past a block, a block released twice, a foreign pointer
 // released, a memory limit). A model of the live blocks is kept beside the
 // allocator, and after every step the totals, the address table, the block
-// contents and velmo_buffer_check are held against it; an error report must
-// appear exactly where a fault was made, and nowhere else.
+// contents and velmo_buffer_check are held against it, and the allocator's
+// tables against one another (VlaCheckTables); an error report must appear
+// exactly where a fault was made, and nowhere else.
 //
 // The debug level is chosen once per process, so this file is built once per
 // level (FUZZ_DEBUG_LEVEL 0, 1, 2: allocator_level<n>_fuzzer).
@@ -151,7 +152,9 @@ void checkPattern(const modelBlock& b, uint32_t upTo) {
   });
 }
 
-int bookedClass(int memoryClass) { return vlaClassOf(memoryClass); }
+int bookedClass(int memoryClass) {
+  return VlaClassOf(memoryClass);
+}
 
 class run {
  public:
@@ -274,9 +277,9 @@ class run {
         // memory checker would stop the write to.
         unsigned char* tag = blocks_[i].user + blocks_[i].size;
         unsigned char byte;
-        vlaPeek(&byte, tag, 1);
+        VlaPeek(&byte, tag, 1);
         byte ^= 0x20;
-        vlaPoke(tag, &byte, 1);
+        VlaPoke(tag, &byte, 1);
         expected = "Memory Overwrite beyond the length of the buffer.";
         release(i, false, nullptr);
         break;
@@ -293,12 +296,13 @@ class run {
       case 11: {  // a memory limit near the current total, or none
         const uint8_t how = p.byte();
         limited_ = how % 3 != 0;
-        velmo_alloc_set_limit(limited_ ? vlaWrap(int64_t{vla.currentTotal} + how * 97) : 0);
+        velmo_alloc_set_limit(limited_ ? VlaWrap(int64_t{vla.currentTotal} + how * 97) : 0);
         break;
       }
     }
     checkReports(expected);
     checkTotals();
+    checkTables();
   }
 
   void finish() {
@@ -309,6 +313,7 @@ class run {
     }
     checkReports("");
     checkTotals();
+    checkTables();
     // Everything went back; only the tables may have grown.
     CHECK(vla.currentTotal - vla.context.tableBytes == startTotal_ - startTable_, vla.currentTotal);
   }
@@ -397,6 +402,13 @@ class run {
     live_ += size;
   }
 
+  // The allocator's own invariants of its tables, beside the model's.
+  static void checkTables() {
+    if (const char* broken = VlaCheckTables()) {
+      fail(broken);
+    }
+  }
+
   void checkReports(const std::string& expected) {
     const std::string errors = takeErrors();
     const size_t reports = countOf(errors, "*** VELMO Memory Allocation Error:");
@@ -426,19 +438,19 @@ class run {
       }
     }
     if (kLevel == DbgLvl_None) {
-      CHECK(vla.currentTotal == vlaWrap(int64_t{startTotal_} + tracked + count * kLevel0Overhead),
+      CHECK(vla.currentTotal == VlaWrap(int64_t{startTotal_} + tracked + count * kLevel0Overhead),
             vla.currentTotal);
       return;
     }
     const vlaContext& c = vla.context;
     for (int k = 0; k < 3; ++k) {
-      CHECK(VlaContextField(vla.context, k) == vlaWrap(startClass_[k] + perClass[k]), k);
+      CHECK(VlaContextField(vla.context, k) == VlaWrap(startClass_[k] + perClass[k]), k);
     }
-    CHECK(c.bufferHeaderBytes == vlaWrap(startHeaders_ + int64_t{kCheckOverhead} * count),
+    CHECK(c.bufferHeaderBytes == VlaWrap(startHeaders_ + int64_t{kCheckOverhead} * count),
           c.bufferHeaderBytes);
     CHECK(c.tableBytes >= lastTable_, c.tableBytes);
     lastTable_ = c.tableBytes;
-    CHECK(vla.currentTotal == vlaWrap(int64_t{c.temporaryBytes} + c.permanentBytes +
+    CHECK(vla.currentTotal == VlaWrap(int64_t{c.temporaryBytes} + c.permanentBytes +
                                       c.nonStandardBytes + c.bufferHeaderBytes + c.tableBytes),
           vla.currentTotal);
     // The table holds exactly the live blocks, each once, with its size.
@@ -487,7 +499,7 @@ class run {
           }
         }
         const int32_t start = startBytes(id, k);
-        CHECK(record->bytes[k] == vlaWrap(start + held), id * 10 + k);
+        CHECK(record->bytes[k] == VlaWrap(start + held), id * 10 + k);
       }
     }
   }

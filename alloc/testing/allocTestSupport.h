@@ -43,11 +43,22 @@ class allocTest : public ::testing::Test {
 /// Writes one byte where a host must not (a tag, a header): the damage that
 /// the allocator's own checks are for, written past a memory checker's marks.
 inline void damageByte(void* at, char value) {
-  vlaPoke(at, &value, 1);
+  VlaPoke(at, &value, 1);
 }
 
 /// The bucket of the address table that a header falls into.
-inline int bucketOfHeader(uintptr_t h) { return (((h & 0xFFFFF) >> 11) & 0x3F) ^ (h & 0x3F); }
+inline int bucketOfHeader(uintptr_t h) {
+  return static_cast<int>(VlaAddrBucketNumber(h));
+}
+
+/// The allocator's tables held against one another (VlaCheckTables); a
+/// failure names the first broken invariant. Tests call it after each step.
+inline ::testing::AssertionResult tablesHold() {
+  if (const char* broken = VlaCheckTables()) {
+    return ::testing::AssertionFailure() << broken;
+  }
+  return ::testing::AssertionSuccess();
+}
 inline uintptr_t headerOfUser(const void* user) {
   return reinterpret_cast<uintptr_t>(user) - kHeaderBytes;
 }
