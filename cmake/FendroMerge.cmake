@@ -121,6 +121,9 @@ function(_fendro_merge_uil step_script output)
     VERBATIM)
   set(products "${scratch}")
 
+  # The compile step is a target of its own, after the merge's: a Makefile
+  # build started in parallel would otherwise look for the merged file (no
+  # rule makes it, since it is the merge's byproduct) before it exists.
   if(M_UID)
     find_program(FENDRO_UIL_COMPILER uil
       DOC "The Motif UIL compiler fendro_merge_uil compiles with")
@@ -132,7 +135,9 @@ function(_fendro_merge_uil step_script output)
         DEPENDS "${output}" ${front_depends} "${FENDRO_UIL_COMPILER}"
         COMMENT "Compiling ${output_name} into ${uid}"
         VERBATIM)
-      list(APPEND products "${uid}")
+      add_custom_target(${M_TARGET}_merge DEPENDS "${scratch}")
+      set(products "${uid}")
+      set(merge_step ${M_TARGET}_merge)
     elseif(M_UID_OPTIONAL)
       message(STATUS "fendro_merge_uil: uil not found; ${uid} is not built")
     else()
@@ -142,4 +147,7 @@ function(_fendro_merge_uil step_script output)
   endif()
 
   add_custom_target(${M_TARGET} ALL DEPENDS ${products})
+  if(merge_step)
+    add_dependencies(${M_TARGET} ${merge_step})
+  endif()
 endfunction()
