@@ -14,7 +14,9 @@
 
 namespace {
 
-bool registered(const void* user) { return VlaFindAddr(headerOfUser(user)) != nullptr; }
+bool registered(const void* user) {
+  return VlaFindAddr(headerOfUser(user)) != nullptr;
+}
 
 // Reads through a memory checker's marks: the area may be released.
 bool allBytes(const void* at, size_t n, unsigned char value) {
@@ -92,8 +94,8 @@ TEST_F(level1, byteWrittenPastTheEndIsReportedAndTheBlockReleased) {
   EXPECT_TRUE(tablesHold());
   velmo_free(block);
   EXPECT_TRUE(tablesHold());
-  EXPECT_EQ(takeErrors(),
-            reportText("Memory Overwrite beyond the length of the buffer.", "velmo_free", nullptr, block));
+  EXPECT_EQ(takeErrors(), reportText("Memory Overwrite beyond the length of the buffer.",
+                                     "velmo_free", nullptr, block));
   EXPECT_EQ(vla.overwriteCount, overwrites + 1);
   EXPECT_FALSE(registered(block));
   EXPECT_EQ(vla.currentTotal, before - 30);
@@ -207,12 +209,12 @@ TEST_F(level1, zeroLengthRequestsAreReported) {
   EXPECT_TRUE(tablesHold());
   EXPECT_EQ(velmo_realloc(nullptr, 0, "none", 0), nullptr);
   EXPECT_TRUE(tablesHold());
-  EXPECT_EQ(takeErrors(),
-            reportText("Attempt to allocate a zero length buffer.", "velmo_malloc", "none", nullptr) +
-                reportText("Attempt to allocate a zero length buffer.", "velmo_calloc", "none",
-                           nullptr) +
-                reportText("Attempt to allocate a zero length buffer.", "velmo_realloc", "none",
-                           nullptr));
+  EXPECT_EQ(
+      takeErrors(),
+      reportText("Attempt to allocate a zero length buffer.", "velmo_malloc", "none", nullptr) +
+          reportText("Attempt to allocate a zero length buffer.", "velmo_calloc", "none", nullptr) +
+          reportText("Attempt to allocate a zero length buffer.", "velmo_realloc", "none",
+                     nullptr));
   EXPECT_EQ(vla.mallocCalls, mallocs + 1);
 }
 
@@ -258,13 +260,12 @@ TEST_F(level1, reallocOfReleasedForeignOrDamagedBlocksIsRefused) {
   EXPECT_TRUE(tablesHold());
   EXPECT_EQ(velmo_realloc(damaged, 40, "caller", 0), nullptr);
   EXPECT_TRUE(tablesHold());
-  EXPECT_EQ(takeErrors(),
-            reportText("Attempt to reallocate an already freed buffer.", "velmo_realloc", "caller",
-                       released) +
-                reportText("Attempt to reallocate an invalid pointer.", "velmo_realloc", "caller",
-                           foreign + 32) +
-                reportText("Memory Overwrite before the beginning of the buffer.", "velmo_realloc",
-                           nullptr, damaged));
+  EXPECT_EQ(takeErrors(), reportText("Attempt to reallocate an already freed buffer.",
+                                     "velmo_realloc", "caller", released) +
+                              reportText("Attempt to reallocate an invalid pointer.",
+                                         "velmo_realloc", "caller", foreign + 32) +
+                              reportText("Memory Overwrite before the beginning of the buffer.",
+                                         "velmo_realloc", nullptr, damaged));
   EXPECT_EQ(vla.invalidFreeCount, invalid + 2);
   EXPECT_EQ(vla.overwriteCount, overwrites + 1);
   EXPECT_TRUE(registered(damaged));

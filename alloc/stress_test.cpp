@@ -7,17 +7,20 @@
 #include "alloc/testing/allocTestSupport.h"
 
 TEST_F(allocTest, stressOfMixedSizes) {
-  const int32_t userBytes = vla.context.temporaryBytes + vla.context.permanentBytes +
-                            vla.context.nonStandardBytes;
+  const int32_t userBytes =
+      vla.context.temporaryBytes + vla.context.permanentBytes + vla.context.nonStandardBytes;
   const int32_t headers = vla.context.bufferHeaderBytes;
   const uint32_t registered = vla.addrIndex.count;
   std::mt19937 random(2024);
   std::vector<std::pair<unsigned char*, uint32_t>> live;
   auto sizeOf = [&]() -> uint32_t {
     const uint32_t pick = random() % 100;
-    if (pick < 70) return 1 + random() % 60;
-    if (pick < 95) return 61 + random() % 2000;
-    if (pick < 99) return 5000 + random() % 50000;
+    if (pick < 70)
+      return 1 + random() % 60;
+    if (pick < 95)
+      return 61 + random() % 2000;
+    if (pick < 99)
+      return 5000 + random() % 50000;
     return 100000 + random() % 30000;
   };
   for (int step = 0; step < 60000; ++step) {

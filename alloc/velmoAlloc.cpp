@@ -577,8 +577,9 @@ int velmo_grow_array(void** array, int32_t* count, uint32_t elementSize, uint32_
   if (bytes > UINT32_MAX || uint64_t{static_cast<uint32_t>(*count)} + more > INT32_MAX) {
     return 1;
   }
-  void* grown = *array ? velmo_realloc(*array, static_cast<uint32_t>(bytes), identifier, memoryClass)
-                       : velmo_malloc(static_cast<uint32_t>(bytes), identifier, memoryClass);
+  void* grown = *array
+                    ? velmo_realloc(*array, static_cast<uint32_t>(bytes), identifier, memoryClass)
+                    : velmo_malloc(static_cast<uint32_t>(bytes), identifier, memoryClass);
   if (!grown) {
     return 1;
   }

@@ -81,8 +81,9 @@ int vlalcprinta(const void* address, uint32_t length, int type, const char* iden
   const uint32_t row = vla.rowCount++;
   if (row % 55 == 0) {
     std::fputs("\f\n", stdout);
-    std::fputs("      Start   count   length        end  type   mem max   current     identifier\n\n",
-               stdout);
+    std::fputs(
+        "      Start   count   length        end  type   mem max   current     identifier\n\n",
+        stdout);
   }
   // Only a registered block's header is read; at level 0 nothing tells a
   // block from any other address, so nothing in front of it is read and the
@@ -97,8 +98,8 @@ int vlalcprinta(const void* address, uint32_t length, int type, const char* iden
   const uintptr_t start = reinterpret_cast<uintptr_t>(address);
   const uintptr_t end = length ? start + length - 1 : start;
   std::printf(" 0X%016" PRIXPTR " %7i %#08x 0X%016" PRIXPTR " %s %9i %9i %s %s\n", start,
-              static_cast<int>(row + 1), length, end, name, vla.maximumTotal, vla.currentTotal, mark,
-              identifier ? identifier : "(null)");
+              static_cast<int>(row + 1), length, end, name, vla.maximumTotal, vla.currentTotal,
+              mark, identifier ? identifier : "(null)");
   std::fflush(stdout);
   return 0;
 }

@@ -68,7 +68,7 @@ TEST_F(velmoControl, rowsWithTheHeadingEveryFiftyFiveRows) {
 
 TEST_F(velmoControl, typeNames) {
   const std::pair<int, const char*> types[] = {
-      {0, " malc"}, {1, " calc"}, {2, " ralc"}, {3, "free "},  {5, " ialc"},  {6, "ifree"},
+      {0, " malc"},  {1, " calc"},  {2, " ralc"},  {3, "free "}, {5, " ialc"},  {6, "ifree"},
       {11, "rfree"}, {13, " new "}, {14, "delet"}, {4, " ????"}, {-1, " ????"}, {99, " ????"}};
   for (const auto& [type, name] : types) {
     SCOPED_TRACE(type);

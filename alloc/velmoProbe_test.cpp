@@ -134,9 +134,10 @@ TEST(velmoProbe, refusalMessagesOnlyWithTheWarningVariable) {
   EXPECT_EQ(quiet.out, banner(1, 1, 0, 0, 0, 0, 0) + "block=null\n");
   EXPECT_EQ(quiet.err, banner(1, 1, 0, 0, 0, 0, 0));
   processResult warned = probe(nullptr, {"limit"}, {"QARN_Y_NOMEMORY=1"});
-  EXPECT_EQ(warned.err, banner(1, 1, 0, 0, 0, 0, 0) +
-                            "Memory request denied - TVM limit would be exceeded\n"
-                            "Size request: 2000020   Current Allocated: 0 Meg. Max Limit: 1 Meg. \n");
+  EXPECT_EQ(warned.err,
+            banner(1, 1, 0, 0, 0, 0, 0) +
+                "Memory request denied - TVM limit would be exceeded\n"
+                "Size request: 2000020   Current Allocated: 0 Meg. Max Limit: 1 Meg. \n");
 }
 
 TEST(velmoProbe, reportAtLevelZeroHasTitleControlBlockAndTracking) {
@@ -147,7 +148,9 @@ TEST(velmoProbe, reportAtLevelZeroHasTitleControlBlockAndTracking) {
   const std::regex expected(
       "\f   VELMO Dynamic Memory Allocation Report\n"
       "       [A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9]{2} \\d\\d:\\d\\d:\\d\\d \\d{4}\n"
-      "       File: " + path + "\n"
+      "       File: " +
+      path +
+      "\n"
       "       Debug level: None\n"
       "\nMCS Variables:\n"
       "# Null SysMallocs:            0\n"
@@ -186,4 +189,3 @@ TEST(velmoProbe, reportAtLevelTwoWithoutErrorsLeavesOutTheErrorSections) {
   EXPECT_EQ(report.find("Error Summary by Identifier"), std::string::npos);
   EXPECT_EQ(report.substr(report.size() - 2), "0\n");
 }
-

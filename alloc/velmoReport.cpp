@@ -16,8 +16,12 @@ bool nullHasUsage() {
              r.bytes[2] !=
          0;
 }
-bool hasErrors(const vlaIdRecord& r) { return r.overwrites || r.invalidFrees; }
-bool hasBytes(const vlaIdRecord& r) { return r.bytes[0] || r.bytes[1] || r.bytes[2]; }
+bool hasErrors(const vlaIdRecord& r) {
+  return r.overwrites || r.invalidFrees;
+}
+bool hasBytes(const vlaIdRecord& r) {
+  return r.bytes[0] || r.bytes[1] || r.bytes[2];
+}
 
 // Visits the NULL record (when shown) and then every record of the 31
 // buckets in one ascending order of names, merged bucket by bucket.

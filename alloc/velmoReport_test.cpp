@@ -69,8 +69,9 @@ TEST_F(velmoReport, errorSectionsAfterAnInvalidRelease) {
 
   ASSERT_EQ(velmo_alloc_usage_report(tree.at("u.txt").c_str()), 0);
   const std::string usage = tree.read("u.txt");
-  EXPECT_EQ(usage.find("\f Usage of Memory by Identifier\n\n Temp     Perm     NonStd   Identifier\n"),
-            0u)
+  EXPECT_EQ(
+      usage.find("\f Usage of Memory by Identifier\n\n Temp     Perm     NonStd   Identifier\n"),
+      0u)
       << usage;
   EXPECT_NE(usage.find("\n   Error Summary by Identifier\n\noverwrite     free               "
                        "Identifier\n"),

@@ -29,8 +29,8 @@ enum vlaMemoryClass : int32_t {
 };
 
 /// Names of the levels on the banner, indexed by level.
-inline constexpr const char* kLevelNames[3] = {
-    "DbgLvl_None   None", "DbgLvl_Check  Check", "DbgLvl_Xref   Cross Reference"};
+inline constexpr const char* kLevelNames[3] = {"DbgLvl_None   None", "DbgLvl_Check  Check",
+                                               "DbgLvl_Xref   Cross Reference"};
 
 // ---- Block layout ---------------------------------------------------------
 //
@@ -198,15 +198,15 @@ struct vlaState {
   int32_t reallocCalls = 0;  ///< velmo_realloc and velmo_osrealloc calls at levels 1 and 2
   int32_t freeCalls = 0;     ///< velmo_free calls at levels 1 and 2
 
-  int32_t overwriteCount = 0;    ///< damaged tags found on release
-  int32_t invalidFreeCount = 0;  ///< released, foreign or unregistered pointers given back
-  int32_t initCount = 0;         ///< velmo_alloc_init calls made while verbose
-  uint32_t lastRequestSize = 0;  ///< the latest request, overhead included
-  uint32_t lastReleasedSize = 0; ///< the latest released block, overhead included; 0 on failure
-  FILE* errorStream = nullptr;   ///< where error reports go; none until configured
-  int32_t warningSwitch = -1;    ///< QARN_Y_NOMEMORY is set (1) or not (0); -1 until read
-  int32_t checker = 0;           ///< a memory checker is told about blocks (vlaChecker.h)
-  uint32_t rowCount = 0;         ///< listing rows written
+  int32_t overwriteCount = 0;     ///< damaged tags found on release
+  int32_t invalidFreeCount = 0;   ///< released, foreign or unregistered pointers given back
+  int32_t initCount = 0;          ///< velmo_alloc_init calls made while verbose
+  uint32_t lastRequestSize = 0;   ///< the latest request, overhead included
+  uint32_t lastReleasedSize = 0;  ///< the latest released block, overhead included; 0 on failure
+  FILE* errorStream = nullptr;    ///< where error reports go; none until configured
+  int32_t warningSwitch = -1;     ///< QARN_Y_NOMEMORY is set (1) or not (0); -1 until read
+  int32_t checker = 0;            ///< a memory checker is told about blocks (vlaChecker.h)
+  uint32_t rowCount = 0;          ///< listing rows written
 
   vlaContext context;
 
@@ -214,9 +214,9 @@ struct vlaState {
   int32_t tableFenceCheck = 0;   ///< copy of the fence-check flag for the table operations
   int32_t tableInsideCheck = 0;  ///< copy of the inside-check flag for the table operations
   vlaAddrBucket addrBuckets[kAddrBuckets];
-  uint32_t cursorBucket = 0;     ///< VlaNextAddr's position
+  uint32_t cursorBucket = 0;  ///< VlaNextAddr's position
   uint32_t cursorSlot = 0;
-  vlaAddrIndex addrIndex;        ///< header address -> slot and user size
+  vlaAddrIndex addrIndex;  ///< header address -> slot and user size
   // Blocks handed out booked but unregistered, because the table had no
   // room for them (they can never be released); kept for VlaCheckTables.
   uint32_t unregisteredBlocks = 0;
@@ -224,8 +224,8 @@ struct vlaState {
 
   // Identifier table and string pool (level 2).
   vlaIdBucket idBuckets[kIdBuckets];
-  vlaIdRecord nullRecord = {};   ///< books every null identifier
-  vlaIdCache idCache;            ///< the last identifier found (VlaFindIdStat)
+  vlaIdRecord nullRecord = {};  ///< books every null identifier
+  vlaIdCache idCache;           ///< the last identifier found (VlaFindIdStat)
   char* poolCursor = nullptr;
   char* poolEnd = nullptr;
   const char** names = nullptr;  ///< name copies by handle - 1
@@ -235,9 +235,9 @@ struct vlaState {
   // Arenas (every level).
   vlaArena* arenas = nullptr;
   int32_t arenaCount = 0;
-  uint32_t arenaLimit = 0;       ///< requests up to this go to an arena; 0 when there are none
-  uint8_t arenaOf[257] = {};     ///< arena number by request size, instead of a division
-  vlaSlab* slabs = nullptr;      ///< sorted by address
+  uint32_t arenaLimit = 0;    ///< requests up to this go to an arena; 0 when there are none
+  uint8_t arenaOf[257] = {};  ///< arena number by request size, instead of a division
+  vlaSlab* slabs = nullptr;   ///< sorted by address
   uint32_t slabCount = 0;
   uint32_t slabCapacity = 0;
 

@@ -53,7 +53,8 @@ inline uint32_t VlaIndexHomeWith(uintptr_t header, uint32_t hashShift, uint32_t 
   const uint64_t spread = (region >> runBits) * 0x9E3779B97F4A7C15ull;
   const auto group = (static_cast<uint32_t>(spread >> hashShift) & ~runMask) |
                      (static_cast<uint32_t>(region) & runMask);
-  return group << kIndexGroupBits | (static_cast<uint32_t>(header >> kIndexUnitShift) & ((1u << kIndexGroupBits) - 1));
+  return group << kIndexGroupBits |
+         (static_cast<uint32_t>(header >> kIndexUnitShift) & ((1u << kIndexGroupBits) - 1));
 }
 
 /// Sets the shape of the home function for a capacity (a power of two, at least 1024).
@@ -102,7 +103,8 @@ inline vlaAddrEntry* VlaIndexFind(const vlaAddrIndex& index, uintptr_t header) {
 }
 
 /// Adds a header that is not in the index; VlaIndexReserve must have succeeded.
-inline void VlaIndexInsert(vlaAddrIndex& index, uintptr_t header, uint32_t slot, uint32_t userSize) {
+inline void VlaIndexInsert(vlaAddrIndex& index, uintptr_t header, uint32_t slot,
+                           uint32_t userSize) {
   const uint32_t mask = index.capacity - 1;
   uint32_t i = VlaIndexHome(index, header);
   while (index.entries[i].header != 0) {
@@ -138,9 +140,9 @@ inline constexpr uint32_t kNoSlot = UINT32_MAX;
 struct vlaSlotSet {
   uint64_t* words[kSlotLevels] = {};
   uint32_t wordCount[kSlotLevels] = {};
-  uint32_t capacity = 0;    ///< slots that can be marked
-  int depth = 0;            ///< levels in use; the top one is a single word
-  uint32_t first = kNoSlot; ///< the lowest marked slot, kNoSlot when none is
+  uint32_t capacity = 0;     ///< slots that can be marked
+  int depth = 0;             ///< levels in use; the top one is a single word
+  uint32_t first = kNoSlot;  ///< the lowest marked slot, kNoSlot when none is
 };
 
 /// Makes the set hold at least capacity slots; false when memory was refused

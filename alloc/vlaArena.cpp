@@ -12,8 +12,7 @@ namespace {
 void rememberSlab(uintptr_t start, uintptr_t end) {
   if (vla.slabCount == vla.slabCapacity) {
     uint32_t capacity = vla.slabCapacity ? vla.slabCapacity * 2 : 64;
-    auto* grown =
-        static_cast<vlaSlab*>(vla.runtimeRealloc(vla.slabs, sizeof(vlaSlab) * capacity));
+    auto* grown = static_cast<vlaSlab*>(vla.runtimeRealloc(vla.slabs, sizeof(vlaSlab) * capacity));
     if (!grown) {
       return;
     }
@@ -48,7 +47,8 @@ void VlaInitU2(vlaContext& context) {
     arenas[i] = {(i + 1) * context.granularity, 0, 0, 0, 0, nullptr};
   }
   for (int32_t request = 0; request <= context.smallThreshold; ++request) {
-    vla.arenaOf[request] = static_cast<uint8_t>(request == 0 ? 0 : (request - 1) / context.granularity);
+    vla.arenaOf[request] =
+        static_cast<uint8_t>(request == 0 ? 0 : (request - 1) / context.granularity);
   }
   vla.arenas = arenas;
   vla.arenaCount = count;
@@ -71,7 +71,8 @@ void* VlaRefillArena(vlaArena& arena) {
     void* next = i + 1 < elements ? slab + size * (i + 1) : nullptr;
     std::memcpy(slab + size * i, &next, sizeof next);
   }
-  rememberSlab(reinterpret_cast<uintptr_t>(slab), reinterpret_cast<uintptr_t>(slab) + size * elements);
+  rememberSlab(reinterpret_cast<uintptr_t>(slab),
+               reinterpret_cast<uintptr_t>(slab) + size * elements);
   if (vla.checker) {
     // Every element of a new slab is free, so none of it is the host's.
     VlaCheckerTakeSlab(slab, size * elements);

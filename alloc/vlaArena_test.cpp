@@ -5,7 +5,9 @@
 
 namespace {
 
-uint32_t overhead() { return vla.debugLevel == 0 ? kLevel0Overhead : kCheckOverhead; }
+uint32_t overhead() {
+  return vla.debugLevel == 0 ? kLevel0Overhead : kCheckOverhead;
+}
 
 }  // namespace
 

@@ -7,8 +7,12 @@
 
 namespace {
 
-char* headerOf(const void* user) { return static_cast<char*>(const_cast<void*>(user)) - kHeaderBytes; }
-uintptr_t addressOf(const void* at) { return reinterpret_cast<uintptr_t>(at); }
+char* headerOf(const void* user) {
+  return static_cast<char*>(const_cast<void*>(user)) - kHeaderBytes;
+}
+uintptr_t addressOf(const void* at) {
+  return reinterpret_cast<uintptr_t>(at);
+}
 
 vlaAddrBucket& bucketOf(uintptr_t header) {
   return vla.addrBuckets[VlaAddrBucketNumber(header)];
@@ -20,7 +24,9 @@ const char* nameOfHandle(uint32_t handle) {
   return vla.debugLevel == DbgLvl_Xref ? VlaNameOf(handle) : nullptr;
 }
 
-void reportTableSpace() { VlaReportError(kErrTableSpace, nullptr, kRtnAddAddr, nullptr); }
+void reportTableSpace() {
+  VlaReportError(kErrTableSpace, nullptr, kRtnAddAddr, nullptr);
+}
 
 // Clears a registered header's slot, given its index entry.
 inline void removeEntry(uintptr_t header, vlaAddrEntry* entry) {

@@ -64,8 +64,8 @@ TEST_F(vlaBlock, fullBucketGrowsByOneHundredTwentyEntries) {
   }
   EXPECT_EQ(vla.context.tableBytes - tables, grown * 4);
   EXPECT_GE(vla.context.tableBytes - tables, 480);
-  EXPECT_EQ(vla.currentTotal, before + (vla.context.tableBytes - tables) +
-                                  blocks * int32_t{kBlockSize + 20});
+  EXPECT_EQ(vla.currentTotal,
+            before + (vla.context.tableBytes - tables) + blocks * int32_t{kBlockSize + 20});
   if (capacity == 120) {
     EXPECT_EQ(bucket.capacity, 240u);  // the 121st live block of a fresh bucket
   }
@@ -193,8 +193,8 @@ TEST_F(vlaBlock, refusedTableGrowthLeavesTheBlockUnregistered) {
   EXPECT_EQ(VlaFindAddr(headerOfUser(unregistered)), nullptr);
   // Its release is refused as a foreign pointer, and it is not released.
   velmo_free(unregistered);
-  EXPECT_EQ(takeErrors(), reportText("Attempt to free an invalid pointer.", "velmo_free", nullptr,
-                                     unregistered));
+  EXPECT_EQ(takeErrors(),
+            reportText("Attempt to free an invalid pointer.", "velmo_free", nullptr, unregistered));
   // The test gives it back to the C library itself, and tells a memory
   // checker, which saw it handed out.
   if (vla.checker) {

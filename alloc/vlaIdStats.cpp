@@ -23,9 +23,9 @@ constexpr const char* kErrorMessages[] = {
 };
 
 constexpr const char* kRoutineNames[] = {
-    "velmo_malloc",  "velmo_calloc", "velmo_realloc",   "velmo_free",
-    "velmo_alloc_report", "VlaAddAddr", "VlaRemoveAddr", "VlaAccumIdStats",
-    "add_idstat",    "velmo_buffer_check", "VlaInitU2",
+    "velmo_malloc",       "velmo_calloc",       "velmo_realloc", "velmo_free",
+    "velmo_alloc_report", "VlaAddAddr",         "VlaRemoveAddr", "VlaAccumIdStats",
+    "add_idstat",         "velmo_buffer_check", "VlaInitU2",
 };
 
 uint32_t nameLength(const char* identifier) {
@@ -34,7 +34,9 @@ uint32_t nameLength(const char* identifier) {
 
 // Names are compared byte-wise unsigned, over at most 32 characters, so that
 // identifiers agreeing in their first 32 characters share one record.
-int compareNames(const char* a, const char* b) { return std::strncmp(a, b, kNameChars); }
+int compareNames(const char* a, const char* b) {
+  return std::strncmp(a, b, kNameChars);
+}
 
 bool growNames() {
   if (vla.nameCount < vla.nameCapacity) {
@@ -58,9 +60,10 @@ uint32_t VlaIdHash(const char* identifier) {
   uint32_t h = 0;
   for (uint32_t i = 0; i < (length + 1) / 2; ++i) {
     // Characters enter as signed bytes, as the hash was always taken.
-    const auto first = static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(identifier[i])));
-    const auto last =
-        static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(identifier[length - 1 - i])));
+    const auto first =
+        static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(identifier[i])));
+    const auto last = static_cast<uint32_t>(
+        static_cast<int32_t>(static_cast<signed char>(identifier[length - 1 - i])));
     h = (h * 27 + first) * 27 + last;
   }
   return h;
@@ -209,7 +212,8 @@ void VlaReportError(vlaErrorCode code, const char* identifier, vlaRoutine routin
   if (!out) {
     return;
   }
-  const char* message = code >= 0 && code <= kErrReallocInvalid ? kErrorMessages[code] : kErrorMessages[0];
+  const char* message =
+      code >= 0 && code <= kErrReallocInvalid ? kErrorMessages[code] : kErrorMessages[0];
   const char* routineName =
       routine >= 0 && routine <= kRtnInitU2 ? kRoutineNames[routine] : kRoutineNames[0];
   std::fprintf(out, "\n\n\n*** VELMO Memory Allocation Error:      %s", vla.context.title);

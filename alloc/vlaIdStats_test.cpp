@@ -7,7 +7,9 @@
 
 namespace {
 
-uint32_t bucketOf(const char* identifier) { return VlaIdHash(identifier) % kIdBuckets; }
+uint32_t bucketOf(const char* identifier) {
+  return VlaIdHash(identifier) % kIdBuckets;
+}
 
 struct hashCase {
   const char* identifier;
@@ -199,9 +201,9 @@ TEST(VlaReportError, textOfEveryCode) {
       "Unspecified Allocation Error.",
   };
   static const char* const routines[] = {
-      "velmo_malloc", "velmo_calloc", "velmo_realloc", "velmo_free", "velmo_alloc_report",
-      "VlaAddAddr", "VlaRemoveAddr", "VlaAccumIdStats", "add_idstat", "velmo_buffer_check",
-      "VlaInitU2"};
+      "velmo_malloc",       "velmo_calloc",       "velmo_realloc", "velmo_free",
+      "velmo_alloc_report", "VlaAddAddr",         "VlaRemoveAddr", "VlaAccumIdStats",
+      "add_idstat",         "velmo_buffer_check", "VlaInitU2"};
   configureForTest();
   takeErrors();
   static char somewhere[4];

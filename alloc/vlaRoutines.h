@@ -220,8 +220,8 @@ void* VlaAllocLevel0Block(uint32_t size);
 /// size of 0 or one whose overhead would wrap) goes the whole way.
 inline void* VlaAllocLevel0(uint32_t size) {
   const uint32_t request = size + kLevel0Overhead;
-  if (__builtin_expect(size != 0 && request > size && vla.memoryLimit == 0 &&
-                           vla.warningSwitch >= 0, 1)) {
+  if (__builtin_expect(
+          size != 0 && request > size && vla.memoryLimit == 0 && vla.warningSwitch >= 0, 1)) {
     void* block;
     if (request <= vla.arenaLimit) {
       vlaArena& arena = vla.arenas[vla.arenaOf[request]];

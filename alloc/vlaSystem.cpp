@@ -57,7 +57,9 @@ void VlaSystemRefused(uint32_t request) {
   VlaBump(vla.nullSystemRequests);
 }
 
-void velmo_alloc_set_limit(int32_t limit) { vla.memoryLimit = limit; }
+void velmo_alloc_set_limit(int32_t limit) {
+  vla.memoryLimit = limit;
+}
 
 int32_t velmo_alloc_value(int index) {
   switch (index) {

@@ -3,7 +3,9 @@
 
 namespace {
 
-uint32_t overhead() { return vla.debugLevel == 0 ? kLevel0Overhead : kCheckOverhead; }
+uint32_t overhead() {
+  return vla.debugLevel == 0 ? kLevel0Overhead : kCheckOverhead;
+}
 
 // Sets the limit and the warning switch for one test and puts them back.
 class limitTest : public allocTest {
@@ -44,7 +46,8 @@ TEST_F(limitTest, requestCrossingTheLimitIsRefusedWithItsMessage) {
   const std::string request = std::to_string(600 + overhead());
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "Memory request denied - TVM limit would be exceeded\n"
-            "Size request: " + request + "   Current Allocated: 0 Meg. Max Limit: 1 Meg. \n");
+            "Size request: " +
+                request + "   Current Allocated: 0 Meg. Max Limit: 1 Meg. \n");
   EXPECT_EQ(vla.nullSystemRequests, refusals);
   EXPECT_EQ(vla.currentTotal, 1048576 - 576);
   EXPECT_EQ(takeErrors(), "");
@@ -74,8 +77,9 @@ TEST_F(limitTest, systemRefusalLowersASetLimit) {
   const int32_t current = vla.currentTotal;
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "\nMemory request denied - OS refused the request\n"
-            "Size request: " + std::to_string(request) + "   Current Allocated: " +
-                std::to_string(current / 1048576) + " Meg. \n\n");
+            "Size request: " +
+                std::to_string(request) +
+                "   Current Allocated: " + std::to_string(current / 1048576) + " Meg. \n\n");
   EXPECT_EQ(vla.nullSystemRequests, refusals + 1);
   EXPECT_EQ(vla.memoryLimit, current + static_cast<int32_t>(request / 8));
   EXPECT_EQ(takeErrors(), "");

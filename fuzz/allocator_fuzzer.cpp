@@ -34,7 +34,10 @@ constexpr uint32_t kTooLarge = UINT32_MAX - kOverhead;  // sizes above this are 
 constexpr uint64_t kLiveBudget = 48u << 20;
 constexpr size_t kMaxBlocks = 512;
 
-const char* const kIdentifiers[] = {nullptr, "Default STL VELMO Allocator", "form", "a",
+const char* const kIdentifiers[] = {nullptr,
+                                    "Default STL VELMO Allocator",
+                                    "form",
+                                    "a",
                                     "an identifier longer than the thirty-two characters kept",
                                     ""};
 
@@ -54,9 +57,9 @@ const char* const kIdentifiers[] = {nullptr, "Default STL VELMO Allocator", "for
 struct modelBlock {
   unsigned char* user;
   uint32_t size;
-  int memoryClass;  ///< as booked (0 to 2)
-  int identifier;   ///< index into kIdentifiers; booked under it at level 2
-  bool fromRuntime; ///< from velmo_osrealloc: released with free()
+  int memoryClass;   ///< as booked (0 to 2)
+  int identifier;    ///< index into kIdentifiers; booked under it at level 2
+  bool fromRuntime;  ///< from velmo_osrealloc: released with free()
   unsigned char seed;
 };
 
@@ -341,7 +344,8 @@ class run {
     } else if (kLevel != DbgLvl_None && size < kFillLimit) {
       CHECK(bytes[0] == kNewFill && bytes[size - 1] == kNewFill, size);
     }
-    modelBlock b{bytes, size, bookedClass(cls), id, false, static_cast<unsigned char>(size * 31 + id)};
+    modelBlock b{bytes, size,  bookedClass(cls),
+                 id,    false, static_cast<unsigned char>(size * 31 + id)};
     fillPattern(b);
     blocks_.push_back(b);
     live_ += size;
@@ -418,8 +422,7 @@ class run {
       }
       CHECK(reports == 0, static_cast<long>(reports));
     } else {
-      CHECK(reports == 1 && errors.find(expected) != std::string::npos,
-            static_cast<long>(reports));
+      CHECK(reports == 1 && errors.find(expected) != std::string::npos, static_cast<long>(reports));
     }
   }
 

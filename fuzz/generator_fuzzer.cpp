@@ -15,8 +15,8 @@
 #include <string>
 #include <string_view>
 
-#include "generator/formHandlerPipeline.h"
 #include "generator/errors/missingSource.h"
+#include "generator/formHandlerPipeline.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Checks that every C and C++ source is formatted by the repository's
 # .clang-format (clang-format 14, the version the tree is formatted with) and
-# that no source or script has trailing blanks, tabs for indentation or a
-# missing final line end. Fixtures (testdata/, tests/golden/) are left out:
-# their bytes are what the tests feed the tool.
+# that no source, build file or script has trailing blanks, tabs for
+# indentation or a missing final line end. Fixtures (testdata/, tests/golden/)
+# are left out: their bytes are what the tests feed the tool.
 # Usage: formatCheck.sh [--fix]
 set -eu
 cd "$(dirname "$0")/.."
@@ -25,7 +25,9 @@ if ! echo "$sources" | xargs $format --dry-run --Werror 2>"$report"; then
 fi
 rm -f "$report"
 
-texts=$(git ls-files '*.cpp' '*.h' '*.c' '*.cmake' '*.txt' '*.sh' '*.py' '*.md' '*.json' '*.in' '.ci/run' \
+# Documents are left out too: their samples quote program output byte for
+# byte, blanks and tabs included.
+texts=$(git ls-files '*.cpp' '*.h' '*.c' '*.cmake' '*.txt' '*.sh' '*.py' '*.json' '*.in' '.ci/run' \
         | grep -v -E '(^|/)testdata/|^tests/golden/|^fuzz/corpus/' || true)
 for file in $texts; do
   if grep -n -E '[[:blank:]]+$' "$file" >/dev/null; then

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Configures, builds and runs the whole test suite: the release build, the
-# sanitizer build (address and undefined behaviour), every test binary under
+# Configures, builds and runs the whole test suite: the format check, the
+# release build, the sanitizer build (address and undefined behaviour), every test binary under
 # valgrind memcheck, a bounded run of each fuzz target, and a smoke run of
 # each benchmark on a tiny input.
 #
 # The real-client tests need the Motif UIL compiler (Debian package uil); the
 # allocator's memory-checker tests valgrind (package valgrind); the
 # build-system test Ninja and make; the packaging test dpkg-shlibdeps, file,
-# pkg-config, man and lintian; the fuzz targets clang 14 with its runtime:
+# pkg-config, man and lintian; the format check clang-format-14; the fuzz
+# targets clang 14 with its runtime:
 # installed here when missing and run as root, otherwise named in one line.
 # Usage: scripts/test.sh [--quick]   (--quick: the release build's tests only)
 set -eu
@@ -29,6 +30,8 @@ command -v man >/dev/null || need+=(man-db)
 # through strace.
 [ -x /usr/bin/time ] || need+=(time)
 command -v strace >/dev/null || need+=(strace)
+# The format check: the version the tree is formatted with.
+command -v clang-format-14 >/dev/null || need+=(clang-format-14)
 if [ "${1:-}" != "--quick" ]; then
   command -v clang++-14 >/dev/null || need+=(clang-14)
   # The fuzzer runtime sits in clang's own resource folder.
@@ -44,6 +47,8 @@ if [ ${#need[@]} -gt 0 ]; then
   fi
 fi
 
+# The cheapest check first: sources formatted, no stray blanks.
+scripts/formatCheck.sh
 cmake --workflow --preset default
 [ "${1:-}" = "--quick" ] && exit 0
 scripts/benchSmoke.sh build

@@ -75,14 +75,22 @@ static int report(const char* path) {
 int main(int argc, char** argv) {
   const char* scenario = argc > 1 ? argv[1] : "";
   const char* path = argc > 2 ? argv[2] : "";
-  if (strcmp(scenario, "init1") == 0) return initCalls(1);
-  if (strcmp(scenario, "init4") == 0) return initCalls(4);
-  if (strcmp(scenario, "minimum") == 0) return minimumLevel();
-  if (strcmp(scenario, "early") == 0) return early();
-  if (strcmp(scenario, "settings") == 0) return settings();
-  if (strcmp(scenario, "noarenas") == 0) return noArenas(path);
-  if (strcmp(scenario, "limit") == 0) return limit();
-  if (strcmp(scenario, "report") == 0) return report(path);
+  if (strcmp(scenario, "init1") == 0)
+    return initCalls(1);
+  if (strcmp(scenario, "init4") == 0)
+    return initCalls(4);
+  if (strcmp(scenario, "minimum") == 0)
+    return minimumLevel();
+  if (strcmp(scenario, "early") == 0)
+    return early();
+  if (strcmp(scenario, "settings") == 0)
+    return settings();
+  if (strcmp(scenario, "noarenas") == 0)
+    return noArenas(path);
+  if (strcmp(scenario, "limit") == 0)
+    return limit();
+  if (strcmp(scenario, "report") == 0)
+    return report(path);
   fprintf(stderr, "velmo_probe: unknown scenario %s\n", scenario);
   return 2;
 }

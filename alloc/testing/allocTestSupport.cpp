@@ -89,4 +89,6 @@ refuseRuntime::~refuseRuntime() {
   vla.runtimeRealloc = &std::realloc;
 }
 
-int refuseRuntime::left() const { return refusalsLeft; }
+int refuseRuntime::left() const {
+  return refusalsLeft;
+}
