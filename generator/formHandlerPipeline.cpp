@@ -143,18 +143,17 @@ int runFormHandlerGenerator(const std::string& sourcePath, std::string& temporar
   int descriptor = -1;
   generatorRunHooks hooks;
   hooks.makeGeneratedFile = makeOwnGeneratedFile;
-  int status = -1;
-  try {
-    status = runFormHandlerGenerator(sourcePath, hooks, temporaryName, descriptor, generated);
-  } catch (...) {
-    if (descriptor >= 0) {
-      ::close(descriptor);
+  // The run sets the descriptor as soon as the file is made, so it is closed
+  // on every way out, memory running out included.
+  struct closeAtEnd {
+    int& descriptor;
+    ~closeAtEnd() {
+      if (descriptor >= 0) {
+        ::close(descriptor);
+      }
     }
-    throw;
-  }
-  if (descriptor >= 0) {
-    ::close(descriptor);
-  }
+  } closer{descriptor};
+  int status = runFormHandlerGenerator(sourcePath, hooks, temporaryName, descriptor, generated);
   if (status != 0 && !temporaryName.empty()) {
     std::remove(temporaryName.c_str());
     temporaryName.clear();

@@ -123,25 +123,47 @@ includeStyle chooseStyle(int argc, char** argv, int styleIndex, const std::strin
   return static_cast<includeStyle>(chosen);
 }
 
-// A file named by an environment variable, written whole beside its name
-// and put in place only once the merge is complete.
-struct sideFile {
-  const char* name = nullptr;  // null when the variable is not set
-  scratchFile scratch;
-
-  explicit sideFile(const char* variable) {
+// A file named by an environment variable (the dependency file, the line
+// map), written whole beside its name and put in place right after the
+// output. Every step does nothing when the variable is not set.
+class sideFile {
+ public:
+  /// refused and unwritable: the messages, %s standing for the name.
+  sideFile(const char* variable, const char* refused, const char* unwritable)
+      : refused_(refused), unwritable_(unwritable) {
     const char* value = std::getenv(variable);
-    name = value != nullptr && *value != '\0' ? value : nullptr;
+    name_ = value != nullptr && *value != '\0' ? value : nullptr;
   }
-  // Writes the bytes into a scratch file beside the name; false on failure.
-  bool prepare(const std::string& bytes) {
-    if (!scratch.createBeside(name) ||
-        !writeAllTo(scratch.descriptor(), bytes.data(), bytes.size())) {
-      return false;
+
+  bool wanted() const { return name_ != nullptr; }
+  const char* name() const { return name_; }
+
+  /// Fails the run when the name is a file the run read or the output,
+  /// which the file would replace; else writes the bytes beside the name.
+  void prepare(const sourceRecord& sources, const std::string& bytes) {
+    if (!wanted()) {
+      return;
     }
-    fchmod(scratch.descriptor(), modeForNewFile());
-    return scratch.closeDescriptor();
+    if (sources.readOrReplaced(name_)) {
+      failMerge(refused_, name_);
+    }
+    if (!scratch_.createBeside(name_) ||
+        !writeAllTo(scratch_.descriptor(), bytes.data(), bytes.size()) ||
+        fchmod(scratch_.descriptor(), modeForNewFile()) != 0 || !scratch_.closeDescriptor()) {
+      failMerge(unwritable_, name_);
+    }
   }
+  void putInPlace() {
+    if (wanted() && !scratch_.renameTo(name_)) {
+      failMerge(unwritable_, name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  const char* refused_;
+  const char* unwritable_;
+  scratchFile scratch_;
 };
 
 int runMergeOrThrow(int argc, char** argv, outputSink& output, sideFile& depfile,
@@ -172,41 +194,28 @@ int runMergeOrThrow(int argc, char** argv, outputSink& output, sideFile& depfile
   if (!output.open(outputName)) {
     failMerge("\nERROR : Unable to open output file %s\n\n", outputName.c_str());
   }
-  sourceRecord sources(output, outputName, depfile.name != nullptr || linemap.name != nullptr);
+  sourceRecord sources(output, outputName, depfile.wanted() || linemap.wanted());
   lineMap lines;
-  includeExpansion run(style, output, sources, linemap.name != nullptr ? &lines : nullptr);
+  includeExpansion run(style, output, sources, linemap.wanted() ? &lines : nullptr);
   run.names().add(inputName);
   run.mergeFile(inputName);
   if (style == includeStyle::uil) {
     run.writeClosingLine();
   }
-  // Neither may take the place of a file the run read, nor of the output.
-  if (depfile.name != nullptr && sources.readOrReplaced(depfile.name)) {
-    failMerge("\nERROR : dependency file %s is a file the run reads or writes\n\n", depfile.name);
-  }
-  if (linemap.name != nullptr && sources.readOrReplaced(linemap.name)) {
-    failMerge("\nERROR : line map %s is a file the run reads or writes\n\n", linemap.name);
-  }
-  if (depfile.name != nullptr) {
-    std::optional<std::string> rule = dependencyRule(absolutePath(outputName), sources.paths());
-    if (!rule) {
+  std::string rule;
+  if (depfile.wanted()) {
+    std::optional<std::string> made = dependencyRule(absolutePath(outputName), sources.paths());
+    if (!made) {
       failMerge("\nERROR : a file name holds a line end and cannot go into dependency file %s\n\n",
-                depfile.name);
+                depfile.name());
     }
-    if (!depfile.prepare(*rule)) {
-      failMerge("\nERROR : Unable to write dependency file %s\n\n", depfile.name);
-    }
+    rule = std::move(*made);
   }
-  if (linemap.name != nullptr && !linemap.prepare(lines.text())) {
-    failMerge("\nERROR : Unable to write line map %s\n\n", linemap.name);
-  }
+  depfile.prepare(sources, rule);
+  linemap.prepare(sources, linemap.wanted() ? lines.text() : std::string());
   output.close();
-  if (depfile.name != nullptr && !depfile.scratch.renameTo(depfile.name)) {
-    failMerge("\nERROR : Unable to write dependency file %s\n\n", depfile.name);
-  }
-  if (linemap.name != nullptr && !linemap.scratch.renameTo(linemap.name)) {
-    failMerge("\nERROR : Unable to write line map %s\n\n", linemap.name);
-  }
+  depfile.putInPlace();
+  linemap.putInPlace();
   time_t end = time(nullptr);
 
   printf("\n\nthe results are in %s", outputName.c_str());
@@ -221,8 +230,11 @@ int runCommandLine(int argc, char** argv) {
   openClosedStandardStreams();
   installInterruptCleanup();
   outputSink output;
-  sideFile depfile("FENDRO_DEPFILE");
-  sideFile linemap("FENDRO_LINEMAP");
+  sideFile depfile("FENDRO_DEPFILE",
+                   "\nERROR : dependency file %s is a file the run reads or writes\n\n",
+                   "\nERROR : Unable to write dependency file %s\n\n");
+  sideFile linemap("FENDRO_LINEMAP", "\nERROR : line map %s is a file the run reads or writes\n\n",
+                   "\nERROR : Unable to write line map %s\n\n");
   try {
     try {
       return runMergeOrThrow(argc, argv, output, depfile, linemap);

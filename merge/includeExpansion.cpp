@@ -21,19 +21,15 @@
 
 namespace {
 
-// Fails the run the way the merge does for a file that cannot be read to
-// its end, or that is endless.
-void failReading(const std::string& name, pieceChunks::status status) {
+// Fails the run the way the merge does for a file that could not be read
+// to its end, or that is endless.
+void check(const std::string& name, pieceChunks::status status) {
   if (status == pieceChunks::status::tooLarge) {
     failMerge("\nERROR : file %s is not a regular file and holds more than %zu MB\n\n",
               name.c_str(), pieceChunks::kMaxUnseekableBytes >> 20);
   }
-  failMerge("\nERROR : Unable to read file %s\n\n", name.c_str());
-}
-
-void check(const std::string& name, pieceChunks::status status) {
   if (status != pieceChunks::status::ok) {
-    failReading(name, status);
+    failMerge("\nERROR : Unable to read file %s\n\n", name.c_str());
   }
 }
 
@@ -42,14 +38,15 @@ class descriptorCloser {
  public:
   explicit descriptorCloser(int descriptor) : descriptor_(descriptor) {}
   ~descriptorCloser() { closeNow(); }
+  descriptorCloser(const descriptorCloser&) = delete;
+  descriptorCloser& operator=(const descriptorCloser&) = delete;
+
   void closeNow() {
     if (descriptor_ >= 0) {
       close(descriptor_);
       descriptor_ = -1;
     }
   }
-  descriptorCloser(const descriptorCloser&) = delete;
-  descriptorCloser& operator=(const descriptorCloser&) = delete;
 
  private:
   int descriptor_;

@@ -56,26 +56,15 @@ void lineMap::advance(std::string_view bytes) {
   atLineStart_ = bytes.back() == '\n';
 }
 
-void lineMap::fromSource(int path, long line, std::string_view bytes) {
+void lineMap::add(int path, long line, int step, std::string_view bytes) {
   if (bytes.empty()) {
     return;
   }
   long outLine;
   std::size_t offset;
   if (firstLineStart(bytes, outLine, offset)) {
-    begin(outLine, offset == 0 ? line : line + 1, 1, path);
-  }
-  advance(bytes);
-}
-
-void lineMap::forLine(int path, long line, std::string_view bytes) {
-  if (bytes.empty()) {
-    return;
-  }
-  long outLine;
-  std::size_t offset;
-  if (firstLineStart(bytes, outLine, offset)) {
-    begin(outLine, line, 0, path);
+    // A line that starts after the bytes' first line end is the next one.
+    begin(outLine, offset == 0 ? line : line + step, step, path);
   }
   advance(bytes);
 }

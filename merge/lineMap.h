@@ -30,9 +30,9 @@ class lineMap {
   int pathNumber(const std::string& absolutePath);
 
   /// Bytes written as they stand in a source, its first byte on line.
-  void fromSource(int path, long line, std::string_view bytes);
+  void fromSource(int path, long line, std::string_view bytes) { add(path, line, 1, bytes); }
   /// Bytes that all stand for one line of a source.
-  void forLine(int path, long line, std::string_view bytes);
+  void forLine(int path, long line, std::string_view bytes) { add(path, line, 0, bytes); }
   /// Bytes copied from a generated file, its first byte on generatedLine;
   /// origins in ascending order of their first line.
   void fromGenerated(const std::vector<generatedOrigin>& origins, long generatedLine,
@@ -50,6 +50,7 @@ class lineMap {
   const std::vector<record>& records() const { return records_; }
 
  private:
+  void add(int path, long line, int step, std::string_view bytes);
   void begin(long outLine, long sourceLine, int step, int path);
   // The output line on which a line of the bytes starts, if one does: the
   // current line when the output stands at a line start, else the one

@@ -5,11 +5,9 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "merge/standardStreams.h"
-
 void failMerge(const char* format, ...) {
   // The progress printed so far comes first where both streams meet.
-  flushBeforeError();
+  fflush(stdout);
   va_list args;
   va_start(args, format);
   vfprintf(stderr, format, args);

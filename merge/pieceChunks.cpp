@@ -55,6 +55,10 @@ pieceChunks::status pieceChunks::start() {
   if (buffer_.size() < wanted) {
     buffer_.resize(wanted);
   }
+  return readFirstChunk();
+}
+
+pieceChunks::status pieceChunks::readFirstChunk() {
   filled_ = 0;
   ended_ = false;
   status read = fill();
@@ -98,12 +102,5 @@ pieceChunks::status pieceChunks::rewind() {
   if (lseek(descriptor_, 0, SEEK_SET) != 0) {
     return status::readError;
   }
-  filled_ = 0;
-  ended_ = false;
-  status read = fill();
-  if (read != status::ok) {
-    return read;
-  }
-  cutAtLastPiece();
-  return status::ok;
+  return readFirstChunk();
 }

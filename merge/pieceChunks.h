@@ -35,6 +35,7 @@ class pieceChunks {
   status rewind();
 
  private:
+  status readFirstChunk();
   status fill();
   void cutAtLastPiece();
 

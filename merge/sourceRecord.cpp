@@ -7,20 +7,13 @@
 
 #include "merge/mergeFailure.h"
 
-namespace {
-
-std::string identity(const struct stat& info) {
-  return std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
-}
-
-}  // namespace
-
 bool sourceRecord::readOrReplaced(const std::string& path) const {
   struct stat info;
   if (stat(path.c_str(), &info) != 0) {
     return false;
   }
-  return output_.replaces(info.st_dev, info.st_ino) || identities_.count(identity(info)) != 0;
+  return output_.replaces(info.st_dev, info.st_ino) ||
+         identities_.count({info.st_dev, info.st_ino}) != 0;
 }
 
 void sourceRecord::opened(sourceRole role, const std::string& name, const std::string& path,
@@ -39,7 +32,7 @@ void sourceRecord::opened(sourceRole role, const std::string& name, const std::s
     }
   }
   if (keepPaths_) {
-    identities_.insert(identity(info));
+    identities_.insert({info.st_dev, info.st_ino});
   }
   if (role == sourceRole::generated || !keepPaths_) {
     return;

@@ -6,8 +6,10 @@
 
 #include <sys/stat.h>
 
+#include <set>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "merge/outputSink.h"
@@ -41,7 +43,7 @@ class sourceRecord {
   std::vector<std::string> paths_;
   std::unordered_set<std::string> seen_;
   // Device and inode of every file read (a generated file's too).
-  std::unordered_set<std::string> identities_;
+  std::set<std::pair<dev_t, ino_t>> identities_;
 };
 
 /// The path made absolute against the current directory, with "." and ".."

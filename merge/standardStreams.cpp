@@ -4,8 +4,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cstdio>
-
 void openClosedStandardStreams() {
   for (int wanted = 0; wanted <= 2; ++wanted) {
     if (fcntl(wanted, F_GETFD) != -1) {
@@ -18,8 +16,4 @@ void openClosedStandardStreams() {
       close(opened);
     }
   }
-}
-
-void flushBeforeError() {
-  std::fflush(stdout);
 }

@@ -7,8 +7,4 @@
 /// or messages meant for the console.
 void openClosedStandardStreams();
 
-/// Writes what standard output holds, so that a message on standard error
-/// comes after the progress printed before it when both go to one place.
-void flushBeforeError();
-
 #endif  // FENDRO_MERGE_STANDARDSTREAMS_H_

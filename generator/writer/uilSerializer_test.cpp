@@ -5,12 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "tests/support/goldenCase.h"
 #include "tests/support/tempTree.h"
 
 namespace fs = std::filesystem;
@@ -18,17 +17,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const fs::path kCaseRoot = fs::path(FENDRO_SOURCE_DIR) / "generator" / "writer" / "testdata";
-
-std::vector<std::string> caseNames() {
-  std::vector<std::string> names;
-  for (const fs::directory_entry& entry : fs::directory_iterator(kCaseRoot)) {
-    if (fs::exists(entry.path() / "input.uil")) {
-      names.push_back(entry.path().filename().string());
-    }
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 std::string serialized(uilFile& file) {
   tempTree tree;
@@ -47,15 +35,14 @@ TEST_P(writerCase, writesExactly) {
   uilFile file;
   file.readSource(in);
   std::string produced = serialized(file);
-  const char* update = std::getenv("FENDRO_UPDATE_GOLDEN");
-  if (update != nullptr && std::string(update) == "1") {
+  if (updatingGoldenCases()) {
     std::ofstream(folder / "expected.uil", std::ios::binary) << produced;
     return;
   }
   EXPECT_EQ(readWholeFile((folder / "expected.uil").string()), produced);
 }
 
-INSTANTIATE_TEST_SUITE_P(testdata, writerCase, testing::ValuesIn(caseNames()),
+INSTANTIATE_TEST_SUITE_P(testdata, writerCase, testing::ValuesIn(goldenCaseNames(kCaseRoot)),
                          [](const testing::TestParamInfo<std::string>& info) {
                            return info.param;
                          });
