@@ -15,8 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "files/cleanupSignals.h"
 #include "files/includePath.h"
-#include "files/scratchFile.h"
+#include "files/replacedFile.h"
 #include "files/wholeWrite.h"
 #include "merge/dependencyFile.h"
 #include "merge/includeExpansion.h"
@@ -125,8 +126,8 @@ includeStyle chooseStyle(int argc, char** argv, int styleIndex, const std::strin
 }
 
 // A file named by an environment variable (the dependency file, the line
-// map), written whole beside its name and put in place right after the
-// output. Every step does nothing when the variable is not set.
+// map): a file the run replaces whole, like the output. Every step does
+// nothing when the variable is not set.
 class sideFile {
  public:
   /// refused and unwritable: the messages, %s standing for the name.
@@ -138,33 +139,52 @@ class sideFile {
 
   bool wanted() const { return name_ != nullptr; }
   const char* name() const { return name_; }
+  /// True when both are wanted and would end as one file.
+  bool samePlaceAs(const sideFile& other) const {
+    return wanted() && other.wanted() && file_.samePlaceAs(other.file_);
+  }
 
-  /// Fails the run when the name is a file the run read or the output,
-  /// which the file would replace; else writes the bytes beside the name.
-  void prepare(const sourceRecord& sources, const std::string& bytes) {
+  /// Prepares the name for writing, once the output is open; fails the run
+  /// when the name cannot be written, or would end as the output or as a
+  /// file the run made.
+  void open(const outputSink& output) {
+    if (!wanted()) {
+      return;
+    }
+    if (!file_.open(name_)) {
+      failMerge(unwritable_, name_);
+    }
+    if (file_.samePlaceAs(output.file()) || file_.replacesAScratchFile()) {
+      failMerge(refused_, name_);
+    }
+  }
+
+  /// Fails the run when the name is a file the run read, which the file
+  /// would replace; else writes the bytes.
+  void write(const sourceRecord& sources, const std::string& bytes) {
     if (!wanted()) {
       return;
     }
     if (sources.readOrReplaced(name_)) {
       failMerge(refused_, name_);
     }
-    if (!scratch_.createBeside(name_) ||
-        !writeAllTo(scratch_.descriptor(), bytes.data(), bytes.size()) ||
-        fchmod(scratch_.descriptor(), modeForNewFile()) != 0 || !scratch_.closeDescriptor()) {
+    bool complete = writeAllTo(file_.descriptor(), bytes.data(), bytes.size());
+    if (!file_.finishWriting() || !complete) {
       failMerge(unwritable_, name_);
     }
   }
   void putInPlace() {
-    if (wanted() && !scratch_.renameTo(name_)) {
+    if (wanted() && !file_.putInPlace()) {
       failMerge(unwritable_, name_);
     }
   }
+  void abandon() { file_.abandon(); }
 
  private:
   const char* name_;
   const char* refused_;
   const char* unwritable_;
-  scratchFile scratch_;
+  replacedFile file_;
 };
 
 int runMergeOrThrow(int argc, char** argv, outputSink& output, sideFile& depfile,
@@ -195,6 +215,12 @@ int runMergeOrThrow(int argc, char** argv, outputSink& output, sideFile& depfile
   if (!output.open(outputName)) {
     failMerge("\nERROR : Unable to open output file %s\n\n", outputName.c_str());
   }
+  depfile.open(output);
+  linemap.open(output);
+  if (linemap.samePlaceAs(depfile)) {
+    failMerge("\nERROR : line map %s is the dependency file %s\n\n", linemap.name(),
+              depfile.name());
+  }
   sourceRecord sources(output, outputName, depfile.wanted() || linemap.wanted());
   lineMap lines;
   includeExpansion run(style, output, sources, linemap.wanted() ? &lines : nullptr);
@@ -212,11 +238,20 @@ int runMergeOrThrow(int argc, char** argv, outputSink& output, sideFile& depfile
     }
     rule = std::move(*made);
   }
-  depfile.prepare(sources, rule);
-  linemap.prepare(sources, linemap.wanted() ? lines.text() : std::string());
-  output.close();
-  depfile.putInPlace();
-  linemap.putInPlace();
+  depfile.write(sources, rule);
+  linemap.write(sources, linemap.wanted() ? lines.text() : std::string());
+  output.finish();
+  {
+    // The side files first, the output last, with the cleanup signals held
+    // back: whatever interrupts the run, a build tool never sees a new
+    // output described by old side files. A signal that came during these
+    // steps finds the run complete, and the run ends as a success.
+    cleanupSignalsBlocked held;
+    depfile.putInPlace();
+    linemap.putInPlace();
+    output.putInPlace();
+    held.discardPending();
+  }
   time_t end = time(nullptr);
 
   printf("\n\nthe results are in %s", outputName.c_str());
@@ -246,6 +281,8 @@ int runCommandLine(int argc, char** argv) {
     // The output name keeps what it had before the run, and so do the
     // dependency file and the line map, which still describe it.
     output.abandon();
+    depfile.abandon();
+    linemap.abandon();
     fflush(stdout);
     return -1;
   }
