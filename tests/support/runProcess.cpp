@@ -34,15 +34,21 @@ processResult runProcess(const std::vector<std::string>& argv, const processOpti
     dup2(in[0], 0);
     dup2(out[1], 1);
     dup2(options.errorIntoOutput ? out[1] : err[1], 2);
-    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) {
-      close(fd);
-    }
+    // The child sees standard input, output and error only, whatever the
+    // test process holds open.
+    close_range(3, ~0U, 0);
     for (const auto& [resource, value] : options.limits) {
       rlimit limit{value, value};
       setrlimit(resource, &limit);
     }
     for (int fd : options.closedDescriptors) {
       close(fd);
+    }
+    for (int number = 1; number < NSIG; ++number) {
+      signal(number, SIG_DFL);
+    }
+    for (int number : options.ignoredSignals) {
+      signal(number, SIG_IGN);
     }
     if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) {
       _exit(126);
@@ -80,10 +86,13 @@ processResult runProcess(const std::vector<std::string>& argv, const processOpti
   close(in[0]);
   close(out[1]);
   close(err[1]);
+  if (options.outputReaderGone) {
+    closeQuietly(out[0]);
+  }
   signal(SIGPIPE, SIG_IGN);
 
   size_t written = 0;
-  int inFd = in[1], outFd = out[0], errFd = err[0];
+  int inFd = in[1], outFd = options.outputReaderGone ? -1 : out[0], errFd = err[0];
   if (options.input.empty()) {
     closeQuietly(inFd);
   }
@@ -139,6 +148,7 @@ processResult runProcess(const std::vector<std::string>& argv, const processOpti
     result.status = WEXITSTATUS(status);
   } else if (WIFSIGNALED(status)) {
     result.status = 128 + WTERMSIG(status);
+    result.signal = WTERMSIG(status);
   }
   return result;
 }
