@@ -11,7 +11,7 @@
 #include "generator/errors/uilException.h"
 #include "generator/objects/uilGroup.h"
 #include "generator/objects/uilHandler.h"
-#include "generator/reader/sourceLinesForTests.h"
+#include "generator/text/sourceLinesForTests.h"
 
 namespace {
 

@@ -15,12 +15,9 @@
 #include "generator/errors/missingSource.h"
 #include "generator/errors/uilException.h"
 #include "generator/objects/objectClassNames.h"
-#include "generator/objects/uilAtom.h"
-#include "generator/objects/uilForm.h"
-#include "generator/objects/uilGroup.h"
-#include "generator/objects/uilHandler.h"
-#include "generator/reader/lineScanner.h"
+#include "generator/objects/uilKeyedObject.h"
 #include "generator/reader/uilFile.h"
+#include "generator/text/lineScanner.h"
 
 namespace {
 
@@ -85,7 +82,7 @@ void readFileTreeAt(const std::string& reference, uilNode* node, const std::stri
   const std::string* origin = keptSourcePath(path);
   for (uilObjectList* objects : {&file->getObjects(), &file->getHandlers()}) {
     for (uilObject* object : *objects) {
-      object->setOrigin(origin, object->getOriginLine());
+      keyed(*object).setOrigin(origin, keyed(*object).getOriginLine());
     }
   }
   node->setFile(file.release());
@@ -117,16 +114,7 @@ void readFileTreeAt(const std::string& reference, uilNode* node, const std::stri
 uilObject* createObject(const std::string& line) {
   std::string name = readObjectName(line);
   std::string className = readObjectClass(line);
-  if (className == kFormClass) {
-    return new uilForm(name, className);
-  }
-  if (className == kGroupClass) {
-    return new uilGroup(name, className);
-  }
-  if (className == kHandlerClass) {
-    return new uilHandler(name, className);
-  }
-  return new uilAtom(name, className);
+  return newObject(kindOfClass(className), name, className);
 }
 
 std::string sourceSearchName(const std::string& reference) {

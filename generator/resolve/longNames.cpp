@@ -12,9 +12,7 @@
 #include <string_view>
 
 #include "generator/errors/uilException.h"
-#include "generator/objects/objectClassNames.h"
-#include "generator/objects/uilAtom.h"
-#include "generator/objects/uilGroup.h"
+#include "generator/objects/uilKeyedObject.h"
 #include "generator/resolve/nameSearch.h"
 #include "generator/resolve/nameTable.h"
 
@@ -26,9 +24,18 @@ bool isLong(const std::string& name) {
   return name.size() > kMaxNameLength;
 }
 
-bool hasControlList(const uilObject& object) {
-  std::string className = object.getClassName();
-  return className == kFormClass || className == kGroupClass;
+// The fields of an object that long value names are carried into: whole
+// (the field is the name) or inside (the name stands in the text).
+template <class Visit>
+void forValueNameFields(uilObject& object, Visit visit) {
+  uilKeyedObject& fields = keyed(object);
+  const objectTable& table = fields.table();
+  for (std::size_t i = 0; i < table.fields.size(); ++i) {
+    const unsigned uses = table.fields[i].uses;
+    if ((uses & (kNamesValue | kHoldsValueNames)) != 0) {
+      visit(fields.field(i), (uses & kNamesValue) != 0);
+    }
+  }
 }
 
 // The candidate with its last characters replaced by the decimal digits of
@@ -123,7 +130,7 @@ class nameRegistry {
       noteTaken(entry.first);
     }
     for (const uilObject* object : objects) {
-      noteTaken(object->getName());
+      noteTaken(keyed(*object).name());
     }
   }
 
@@ -200,29 +207,16 @@ void shortenValueNames(velmoTextMap& values, uilObjectList& objects, nameRegistr
   if (renames.empty()) {
     return;
   }
-  auto rename = [&](const std::string& field, auto set) {
-    if (const std::string* newName = renames.find(field)) {
-      set(*newName);
-    }
-  };
-  auto renameInside = [&](std::string field, auto set) {
-    if (field.size() > kMaxNameLength) {
-      renameInText(field, renames);
-      set(field);
-    }
-  };
   for (uilObject* object : objects) {
-    if (auto atom = dynamic_cast<uilAtom*>(object)) {
-      rename(atom->getId(), [&](const std::string& name) { atom->setId(name); });
-      rename(atom->getEmulationOrder(),
-             [&](const std::string& name) { atom->setEmulationOrder(name); });
-      renameInside(atom->getHelp(), [&](const std::string& text) { atom->setHelp(text); });
-      renameInside(atom->getX(), [&](const std::string& text) { atom->setX(text); });
-      renameInside(atom->getY(), [&](const std::string& text) { atom->setY(text); });
-    } else if (auto group = dynamic_cast<uilGroup*>(object)) {
-      rename(group->getEmulationOrder(),
-             [&](const std::string& name) { group->setEmulationOrder(name); });
-    }
+    forValueNameFields(*object, [&](std::string& field, bool whole) {
+      if (whole) {
+        if (const std::string* newName = renames.find(field)) {
+          field = *newName;
+        }
+      } else if (field.size() > kMaxNameLength) {
+        renameInText(field, renames);
+      }
+    });
   }
 }
 
@@ -236,11 +230,11 @@ void shortenObjectNames(uilObjectList& objects, nameRegistry& registry) {
   nameTable<fixedName<kMaxNameLength>> newNames;
   newNames.reserve(objects.size());
   for (uilObject* object : objects) {
-    std::string oldName = object->getName();
+    const std::string& oldName = keyed(*object).name();
     if (!isLong(oldName)) {
       continue;
     }
-    auto [position, isNew] = newNames.insert(std::move(oldName), fixedName<kMaxNameLength>());
+    auto [position, isNew] = newNames.insert(oldName, fixedName<kMaxNameLength>());
     if (isNew) {
       const std::string& longName = newNames.name(position);
       std::string newName = registry.claimUniqueName(shortenName(longName), "object ", longName);
@@ -254,8 +248,8 @@ void shortenObjectNames(uilObjectList& objects, nameRegistry& registry) {
     return;
   }
   for (uilObject* object : objects) {
-    velmoStringList* controls = object->getControls();
-    if (controls == nullptr || !hasControlList(*object)) {
+    velmoStringList* controls = keyed(*object).controls();
+    if (controls == nullptr) {
       continue;
     }
     for (std::string& entry : *controls) {
@@ -292,7 +286,7 @@ std::string makeUniqueName(const std::string& candidate, const velmoTextMap& val
       return true;
     }
     for (const uilObject* object : objects) {
-      if (object->getName() == name) {
+      if (keyed(*object).name() == name) {
         return true;
       }
     }
@@ -313,37 +307,23 @@ std::string makeUniqueName(const std::string& candidate, const velmoTextMap& val
 void renameValueReferences(const std::string& newName, const std::string& oldName,
                            uilObjectList& objects) {
   for (uilObject* object : objects) {
-    if (auto atom = dynamic_cast<uilAtom*>(object)) {
-      if (atom->getId() == oldName) {
-        atom->setId(newName);
+    forValueNameFields(*object, [&](std::string& field, bool whole) {
+      if (!whole) {
+        replaceFirst(field, oldName, newName);
+      } else if (field == oldName) {
+        field = newName;
       }
-      if (atom->getEmulationOrder() == oldName) {
-        atom->setEmulationOrder(newName);
-      }
-      std::string help = atom->getHelp();
-      std::string x = atom->getX();
-      std::string y = atom->getY();
-      replaceFirst(help, oldName, newName);
-      replaceFirst(x, oldName, newName);
-      replaceFirst(y, oldName, newName);
-      atom->setHelp(help);
-      atom->setX(x);
-      atom->setY(y);
-    } else if (auto group = dynamic_cast<uilGroup*>(object)) {
-      if (group->getEmulationOrder() == oldName) {
-        group->setEmulationOrder(newName);
-      }
-    }
+    });
   }
 }
 
 void renameObject(const std::string& newName, const std::string& oldName, uilObjectList& objects) {
   for (uilObject* object : objects) {
-    if (object->getName() == oldName) {
+    if (keyed(*object).name() == oldName) {
       object->setName(newName);
     }
-    velmoStringList* controls = object->getControls();
-    if (controls == nullptr || !hasControlList(*object)) {
+    velmoStringList* controls = keyed(*object).controls();
+    if (controls == nullptr) {
       continue;
     }
     for (std::string& entry : *controls) {

@@ -14,12 +14,11 @@
 #include "generator/objects/identifierNumbers.h"
 #include "generator/objects/objectClassNames.h"
 #include "generator/objects/uilAtom.h"
-#include "generator/objects/uilForm.h"
 #include "generator/objects/uilGroup.h"
 #include "generator/objects/uilHandler.h"
-#include "generator/reader/lineScanner.h"
 #include "generator/reader/sourceReader.h"
 #include "generator/resolve/nameSearch.h"
+#include "generator/text/lineScanner.h"
 
 namespace {
 
@@ -29,8 +28,8 @@ using handlerIndex = velmoHashMap<std::string, const uilHandler*>;
 handlerIndex indexHandlers(const uilObjectList& handlers) {
   handlerIndex index;
   for (const uilObject* object : handlers) {
-    if (auto handler = dynamic_cast<const uilHandler*>(object)) {
-      index.emplace(handler->getName(), handler);
+    if (const uilHandler* handler = asHandler(*object)) {
+      index.emplace(handler->name(), handler);
     }
   }
   return index;
@@ -104,27 +103,11 @@ void prefixAllValueReferences(const nameSearch& names, const std::string& handle
   }
   const std::string prefix = handlerName + "_";
   for (uilObject* copy : copies) {
-    std::string className = copy->getClassName();
-    if (className == kFormClass) {
-      if (auto form = dynamic_cast<uilForm*>(copy)) {
-        std::string x = form->getX();
-        std::string y = form->getY();
-        prefixReferencesInText(x, names, prefix);
-        prefixReferencesInText(y, names, prefix);
-        form->setX(x);
-        form->setY(y);
-      }
-    } else if (className != kGroupClass) {
-      if (auto atom = dynamic_cast<uilAtom*>(copy)) {
-        std::string x = atom->getX();
-        std::string y = atom->getY();
-        std::string help = atom->getHelp();
-        prefixReferencesInText(x, names, prefix);
-        prefixReferencesInText(y, names, prefix);
-        prefixReferencesInText(help, names, prefix);
-        atom->setX(x);
-        atom->setY(y);
-        atom->setHelp(help);
+    uilKeyedObject& object = keyed(*copy);
+    const objectTable& table = object.table();
+    for (std::size_t i = 0; i < table.fields.size(); ++i) {
+      if ((table.fields[i].uses & kPrefixedValueReferences) != 0) {
+        prefixReferencesInText(object.field(i), names, prefix);
       }
     }
   }
@@ -144,8 +127,8 @@ enum class handlerFileContents { copied, taken };
 velmoHashSet<std::string> atomIdentifiers(const uilObjectList& objects) {
   velmoHashSet<std::string> ids;
   for (const uilObject* object : objects) {
-    if (auto atom = dynamic_cast<const uilAtom*>(object)) {
-      ids.insert(atom->getId());
+    if (object->getKind() == uilObjectKind::atom) {
+      ids.insert(keyed(*object).field(uilAtom::kId));
     }
   }
   return ids;
@@ -194,7 +177,7 @@ void mergeHandlerFileUnder(uilFile& parent, uilFile& handlerFile, const handlerI
     uilObjectList& objects = handlerFile.getObjects();
     for (auto position = objects.begin(); position != objects.end();) {
       auto next = std::next(position);
-      if (dynamic_cast<const uilHandler*>(*position) == nullptr) {
+      if ((*position)->getKind() != uilObjectKind::handler) {
         copies.splice(copies.end(), objects, position);
       }
       position = next;
@@ -306,11 +289,12 @@ void pruneObjects(const std::string& title, const velmoStringList& controls, uil
   // Views of the controls of groups that stay, so they outlive the walk.
   velmoHashSet<std::string_view> reachedThroughGroups;
   for (uilObject* object : objects) {
-    if (object->getClassName() != kGroupClass || object->getName() == title ||
-        named.count(object->getName()) == 0) {
+    const uilKeyedObject& group = keyed(*object);
+    if (object->getKind() != uilObjectKind::group || group.name() == title ||
+        named.count(group.name()) == 0) {
       continue;
     }
-    if (const velmoStringList* groupControls = object->getControls()) {
+    if (const velmoStringList* groupControls = group.controls()) {
       for (const std::string& control : *groupControls) {
         reachedThroughGroups.insert(control);
       }
@@ -318,18 +302,15 @@ void pruneObjects(const std::string& title, const velmoStringList& controls, uil
   }
   for (auto position = objects.begin(); position != objects.end();) {
     uilObject* object = *position;
-    std::string name = object->getName();
+    const std::string& name = keyed(*object).name();
     if (name == title || named.count(name) != 0 || reachedThroughGroups.count(name) != 0) {
       ++position;
       continue;
     }
-    std::string className = object->getClassName();
-    if (className != kFormClass && className != kGroupClass) {
-      if (auto atom = dynamic_cast<const uilAtom*>(object)) {
-        std::string id = atom->getId();
-        if (!isAllDigits(id)) {
-          values.erase(id);
-        }
+    if (object->getKind() == uilObjectKind::atom) {
+      const std::string& id = keyed(*object).field(uilAtom::kId);
+      if (!isAllDigits(id)) {
+        values.erase(id);
       }
     }
     delete object;
@@ -340,7 +321,7 @@ void pruneObjects(const std::string& title, const velmoStringList& controls, uil
 void pruneHandlers(const velmoStringList& controls, uilObjectList& handlers) {
   const velmoHashSet<std::string_view> named = nameSet(controls);
   for (auto position = handlers.begin(); position != handlers.end();) {
-    if (named.count((*position)->getName()) != 0) {
+    if (named.count(keyed(**position).name()) != 0) {
       ++position;
     } else {
       delete *position;
@@ -370,24 +351,23 @@ void mergeHandlerFile(uilFile& parent, uilFile& handlerFile) {
 }
 
 void qualifyCopies(const uilHandler& handler, uilObjectList& copies) {
-  const std::string title = handler.getTitle();
-  const std::string handlerName = handler.getName();
+  const std::string& title = handler.field(uilHandler::kTitle);
   for (auto position = copies.begin(); position != copies.end(); ++position) {
-    if ((*position)->getName() != title) {
+    if (keyed(**position).name() != title) {
       (*position)->qualifyForHandler(handler);
       continue;
     }
-    if ((*position)->getClassName() == kFormClass && dynamic_cast<uilForm*>(*position)) {
+    if ((*position)->getKind() == uilObjectKind::form) {
       position = replaceFormByGroup(copies, position, handler);
     }
-    uilObject* standIn = *position;
-    standIn->qualifyForHandler(handler);
-    standIn->setName(handlerName);
-    if (auto group = dynamic_cast<uilGroup*>(standIn)) {
-      group->setMnemonic(handler.getMnemonic());
-      group->setEmulationStyle(handler.getEmulationStyle());
-      group->setEmulationOrder(handler.getEmulationOrder());
-      group->setEmulationMenuName(handler.getEmulationMenuName());
+    uilKeyedObject& standIn = keyed(**position);
+    standIn.qualifyForHandler(handler);
+    standIn.setName(handler.name());
+    if (standIn.getKind() == uilObjectKind::group) {
+      standIn.field(uilGroup::kMnemonic) = handler.field(uilHandler::kMnemonic);
+      standIn.field(uilGroup::kEmulationStyle) = handler.field(uilHandler::kEmulationStyle);
+      standIn.field(uilGroup::kEmulationOrder) = handler.field(uilHandler::kEmulationOrder);
+      standIn.field(uilGroup::kEmulationMenuName) = handler.field(uilHandler::kEmulationMenuName);
     }
   }
 }
@@ -395,14 +375,14 @@ void qualifyCopies(const uilHandler& handler, uilObjectList& copies) {
 uilObjectList::iterator replaceFormByGroup(uilObjectList& /*copies*/,
                                            uilObjectList::iterator position,
                                            const uilHandler& handler) {
-  uilObject* form = *position;
-  auto group = new uilGroup(handler.getName(), std::string(kGroupClass));
+  uilKeyedObject& form = keyed(**position);
+  auto group = new uilGroup(handler.name(), std::string(kGroupClass));
   // The group stands where the title form stood: its controls are the form's.
-  group->setOrigin(form->getOriginPath(), form->getOriginLine());
+  group->setOrigin(form.getOriginPath(), form.getOriginLine());
   // The lists share one kind of allocator, so the nodes move as they are.
-  group->getControls()->splice(group->getControls()->end(), *form->getControls());
+  group->controls()->splice(group->controls()->end(), *form.controls());
   *position = group;
-  delete form;
+  delete &form;
   return position;
 }
 
@@ -415,14 +395,14 @@ namespace {
 
 void qualifyValuesWith(const uilHandler& handler, const velmoHashSet<std::string>& atomIds,
                        uilObjectList& copies, const velmoTextMap& values, velmoTextMap& newValues) {
-  const std::string handlerName = handler.getName();
+  const std::string& handlerName = handler.name();
   const std::string prefix = handlerName + "_";
-  const std::string idStart = handler.getIdStart();
+  const std::string& idStart = handler.field(uilHandler::kIdStart);
 
   velmoHashSet<std::string> groupOrders;
   for (const uilObject* copy : copies) {
-    if (auto group = dynamic_cast<const uilGroup*>(copy)) {
-      groupOrders.insert(group->getEmulationOrder());
+    if (copy->getKind() == uilObjectKind::group) {
+      groupOrders.insert(keyed(*copy).field(uilGroup::kEmulationOrder));
     }
   }
 
@@ -458,17 +438,11 @@ void prefixValueReferences(const std::string& valueName, const std::string& hand
     return text;
   };
   for (uilObject* copy : copies) {
-    std::string className = copy->getClassName();
-    if (className == kFormClass) {
-      if (auto form = dynamic_cast<uilForm*>(copy)) {
-        form->setX(prefixed(form->getX()));
-        form->setY(prefixed(form->getY()));
-      }
-    } else if (className != kGroupClass) {
-      if (auto atom = dynamic_cast<uilAtom*>(copy)) {
-        atom->setX(prefixed(atom->getX()));
-        atom->setY(prefixed(atom->getY()));
-        atom->setHelp(prefixed(atom->getHelp()));
+    uilKeyedObject& object = keyed(*copy);
+    const objectTable& table = object.table();
+    for (std::size_t i = 0; i < table.fields.size(); ++i) {
+      if ((table.fields[i].uses & kPrefixedValueReferences) != 0) {
+        object.field(i) = prefixed(object.field(i));
       }
     }
   }

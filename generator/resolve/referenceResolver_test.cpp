@@ -16,7 +16,7 @@
 #include "generator/objects/uilForm.h"
 #include "generator/objects/uilGroup.h"
 #include "generator/objects/uilHandler.h"
-#include "generator/reader/lineScanner.h"
+#include "generator/text/lineScanner.h"
 
 namespace {
 

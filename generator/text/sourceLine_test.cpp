@@ -1,5 +1,5 @@
 // The generator's line reading: the 119-character limit and the line ends.
-#include "generator/reader/sourceLine.h"
+#include "generator/text/sourceLine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Reading one source line through the generator's 120-character line buffer.
-#include "generator/reader/sourceLine.h"
+#include "generator/text/sourceLine.h"
 
 #include <array>
 
