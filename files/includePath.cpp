@@ -5,19 +5,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace {
-
-std::vector<std::string>& directoryList() {
-  static std::vector<std::string> list;
-  return list;
-}
-
-}  // namespace
-
-void setIncludeDirectories(std::vector<std::string> directories) {
-  directoryList() = std::move(directories);
-}
-
 openedFile openFileForReading(const std::string& path) {
   openedFile opened;
   if (path.empty()) {
@@ -35,7 +22,8 @@ openedFile openFileForReading(const std::string& path) {
   return opened;
 }
 
-openedFile openIncludeFile(const std::string& name, std::string& path) {
+openedFile openIncludeFile(const std::string& name, const includeDirectories& directories,
+                           std::string& path) {
   // A drive letter ("C:x.uil") is taken as it stands, and never searched for.
   if (name.size() >= 2 && name[1] == ':') {
     path = name;
@@ -54,7 +42,7 @@ openedFile openIncludeFile(const std::string& name, std::string& path) {
   if (opened.descriptor >= 0 || path.empty()) {
     return opened;
   }
-  for (const std::string& directory : directoryList()) {
+  for (const std::string& directory : directories) {
     std::string candidate = directory + "/" + path;
     opened = openFileForReading(candidate);
     if (opened.descriptor >= 0) {

@@ -2,9 +2,6 @@
 // single place where the generator's errors are caught and reported.
 #include "generator/formHandlerPipeline.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -24,22 +21,6 @@
 #include "generator/objects/objectClassNames.h"
 
 namespace {
-
-// Makes an empty file of a unique name in the first folder that takes one,
-// open for reading and writing; -1 when none does.
-int makeOwnGeneratedFile(std::string& name) {
-  for (const std::string& directory : generatedFileFolders()) {
-    std::string pattern = directory + "/" + kGeneratedFilePrefix + "XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    int descriptor = ::mkostemp(buffer.data(), O_CLOEXEC);
-    if (descriptor >= 0) {
-      name.assign(buffer.data());
-      return descriptor;
-    }
-  }
-  return -1;
-}
 
 // The tree of a large source is released all at once, just before the merge
 // copies the generated file, which needs memory of its own. The C library
@@ -104,13 +85,10 @@ std::vector<std::string> generatedFileFolders() {
   return {".", fallback != nullptr && *fallback != '\0' ? fallback : "/tmp"};
 }
 
-int runFormHandlerGenerator(const std::string& sourcePath, const generatorRunHooks& hooks,
-                            std::string& generatedName, int& descriptor, bool& generated) {
+int runFormHandlerGenerator(const openedSource& source, const generatorRunHooks& hooks,
+                            bool& generated) {
   generated = false;
-  generatedName.clear();
-  descriptor = -1;
-  morvexParser parser(sourcePath);
-  parser.setSourceObserver(hooks.sourceOpened);
+  morvexParser parser(source, hooks.reading);
   try {
     parser.readSourceTree();
     if (parser.hasHandlers()) {
@@ -118,7 +96,8 @@ int runFormHandlerGenerator(const std::string& sourcePath, const generatorRunHoo
       parser.resolveHandlers();
       parser.shortenLongNames();
       parser.sortIncludeLines();
-      descriptor = hooks.makeGeneratedFile(generatedName);
+      std::string generatedName;
+      int descriptor = hooks.makeGeneratedFile(generatedName);
       if (descriptor < 0) {
         std::string pattern = generatedFileFolders().back() + "/" + kGeneratedFilePrefix + "XXXXXX";
         throw uilFileError(pattern, "Can't open", pattern);
@@ -136,27 +115,4 @@ int runFormHandlerGenerator(const std::string& sourcePath, const generatorRunHoo
   parser.releaseTree();
   giveBackFreedMemory();
   return 0;
-}
-
-int runFormHandlerGenerator(const std::string& sourcePath, std::string& temporaryName,
-                            bool& generated) {
-  int descriptor = -1;
-  generatorRunHooks hooks;
-  hooks.makeGeneratedFile = makeOwnGeneratedFile;
-  // The run sets the descriptor as soon as the file is made, so it is closed
-  // on every way out, memory running out included.
-  struct closeAtEnd {
-    int& descriptor;
-    ~closeAtEnd() {
-      if (descriptor >= 0) {
-        ::close(descriptor);
-      }
-    }
-  } closer{descriptor};
-  int status = runFormHandlerGenerator(sourcePath, hooks, temporaryName, descriptor, generated);
-  if (status != 0 && !temporaryName.empty()) {
-    std::remove(temporaryName.c_str());
-    temporaryName.clear();
-  }
-  return status;
 }

@@ -168,12 +168,11 @@ class sideFile {
 
 int runMergeOrThrow(int argc, char** argv, outputSink& output, sideFile& depfile,
                     sideFile& linemap) {
-  std::vector<std::string> directories;
+  includeDirectories directories;
   int k = readIncludeOptions(argc, argv, directories);
   if (k == -1) {
     failMerge("\nERROR : Unable to Allocate Memory\n");
   }
-  setIncludeDirectories(std::move(directories));
 
   std::string inputName;
   if (k < argc) {
@@ -196,7 +195,7 @@ int runMergeOrThrow(int argc, char** argv, outputSink& output, sideFile& depfile
   }
   sourceRecord sources(output, outputName, depfile.wanted() || linemap.wanted());
   lineMap lines;
-  includeExpansion run(style, output, sources, linemap.wanted() ? &lines : nullptr);
+  includeExpansion run(style, directories, output, sources, linemap.wanted() ? &lines : nullptr);
   run.names().add(inputName);
   run.mergeFile(inputName);
   if (style == includeStyle::uil) {

@@ -12,9 +12,9 @@
 #include "generator/formHandlerPipeline.h"
 #include "merge/mergeFailure.h"
 
-bool generateFormHandlerSource(const std::string& name, const std::string& path,
-                               sourceRecord& sources, scratchFile& generated,
-                               std::vector<generatedOrigin>* origins) {
+bool generateFormHandlerSource(const std::string& name, const openedSource& source,
+                               const includeDirectories& directories, sourceRecord& sources,
+                               scratchFile& generated, std::vector<generatedOrigin>* origins) {
   printf("accessing morvex... input=%s\n", name.c_str());
   generatorRunHooks hooks;
   // The generated file is a scratch file of the run: removed on every way
@@ -28,16 +28,15 @@ bool generateFormHandlerSource(const std::string& name, const std::string& path,
     }
     return -1;
   };
-  hooks.sourceOpened = [&sources](const std::string& handlerPath, const struct stat& info) {
+  hooks.reading.directories = directories;
+  hooks.reading.observer = [&sources](const std::string& handlerPath, const struct stat& info) {
     sources.opened(sourceRole::handler, handlerPath, handlerPath, info);
   };
   hooks.origins = origins;
   bool written = false;
   int status = 0;
   try {
-    std::string generatedName;
-    int descriptor = -1;
-    status = runFormHandlerGenerator(path, hooks, generatedName, descriptor, written);
+    status = runFormHandlerGenerator(source, hooks, written);
   } catch (const uilMissingSource& missing) {
     failMerge("\nERROR : file %s not found\n\n", missing.name().c_str());
   } catch (const std::bad_alloc&) {

@@ -92,7 +92,7 @@ void includeExpansion::mergeFile(const std::string& name) {
 
 void includeExpansion::mergeOpenedFile(const std::string& name, std::vector<char>& buffer) {
   std::string path;
-  openedFile file = openIncludeFile(name, path);
+  openedFile file = openIncludeFile(name, directories_, path);
   if (file.descriptor < 0) {
     failMerge("\nERROR : file %s not found\n\n", name.c_str());
   }
@@ -121,7 +121,18 @@ void includeExpansion::mergeOpenedFile(const std::string& name, std::vector<char
   bool replaced = false;
   if (source.whole() ? isFormHandlerText(source.chunk().data(), source.chunk().size())
                      : mentionsFormHandler(name, source)) {
-    replaced = generateFormHandlerSource(name, path, sources_, generated,
+    // The generator reads the very file tested here: its bytes, or the
+    // descriptor still open on a file too large to hold whole.
+    openedSource opened;
+    opened.path = path;
+    opened.info = file.info;
+    opened.whole = source.whole();
+    if (opened.whole) {
+      opened.bytes = source.chunk();
+    } else {
+      opened.descriptor = file.descriptor;
+    }
+    replaced = generateFormHandlerSource(name, opened, directories_, sources_, generated,
                                          lineMap_ != nullptr ? &origins : nullptr);
     if (replaced && lineMap_ != nullptr) {
       cursor.origins = &origins;

@@ -7,7 +7,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <vector>
 
@@ -18,6 +17,7 @@
 #include "generator/objects/uilKeyedObject.h"
 #include "generator/reader/uilFile.h"
 #include "generator/text/lineScanner.h"
+#include "generator/text/sourceBytes.h"
 
 namespace {
 
@@ -36,10 +36,13 @@ struct fileIdentity {
   }
 };
 
-fileIdentity identityOf(const std::string& path) {
+fileIdentity identityOf(const std::string& path, const struct stat* info) {
   fileIdentity identity;
   identity.path = path;
-  identity.known = ::stat(path.c_str(), &identity.status) == 0;
+  identity.known = info != nullptr;
+  if (info != nullptr) {
+    identity.status = *info;
+  }
   return identity;
 }
 
@@ -49,11 +52,15 @@ fileIdentity identityOf(const std::string& path) {
 using fileChain = std::vector<fileIdentity>;
 
 void readFileTreeAt(const std::string& reference, uilNode* node, const std::string& name,
-                    fileChain& chain, const sourceObserver& observer) {
-  std::string path = resolveSourcePath(reference);
-  fileIdentity identity = identityOf(path);
-  if (observer && identity.known) {
-    observer(path, identity.status);
+                    fileChain& chain, const treeReading& how);
+
+// Reads the file found at path, whose bytes are given, into node; then its
+// handler files below it.
+void readFileAt(const std::string& path, const struct stat* info, std::string_view bytes,
+                uilNode* node, const std::string& name, fileChain& chain, const treeReading& how) {
+  fileIdentity identity = identityOf(path, info);
+  if (how.observer && identity.known) {
+    how.observer(path, identity.status);
   }
   for (const fileIdentity& above : chain) {
     if (above == identity) {
@@ -64,10 +71,7 @@ void readFileTreeAt(const std::string& reference, uilNode* node, const std::stri
     throw uilFileError(path, "Handler files nested too deeply:", path);
   }
 
-  std::ifstream in(path);
-  if (!in.is_open()) {
-    throw uilFileError(path, "Can't open", path);
-  }
+  bytesStream in(bytes);
   std::unique_ptr<uilFile> file(new uilFile());
   try {
     file->readSource(in);
@@ -76,7 +80,6 @@ void readFileTreeAt(const std::string& reference, uilNode* node, const std::stri
     throw uilFileError(path, error.getMessage(), path);
   }
   file->setName(name);
-  in.close();
   // The objects remember the file they came from, whichever file they are
   // merged into later.
   const std::string* origin = keptSourcePath(path);
@@ -103,10 +106,36 @@ void readFileTreeAt(const std::string& reference, uilNode* node, const std::stri
       throw;
     }
     child->setParent(node);
-    readFileTreeAt(childReference, child, (*handler)->getName(), chain, observer);
+    readFileTreeAt(childReference, child, keyed(**handler).name(), chain, how);
     ++handler;
   }
   chain.pop_back();
+}
+
+// Closes a descriptor on every way out.
+struct descriptorGuard {
+  int descriptor;
+  ~descriptorGuard() {
+    if (descriptor >= 0) {
+      ::close(descriptor);
+    }
+  }
+};
+
+void readFileTreeAt(const std::string& reference, uilNode* node, const std::string& name,
+                    fileChain& chain, const treeReading& how) {
+  openedFile opened;
+  std::string path = resolveSourcePath(reference, how.directories, opened);
+  // The file is read whole through the descriptor that found it, and closed
+  // before its handler files are opened.
+  std::string bytes;
+  {
+    descriptorGuard guard{opened.descriptor};
+    if (!readAllBytes(opened.descriptor, bytes)) {
+      throw uilFileError(path, "Can't open", path);
+    }
+  }
+  readFileAt(path, &opened.info, bytes, node, name, chain, how);
 }
 
 }  // namespace
@@ -132,21 +161,34 @@ std::string sourceSearchName(const std::string& reference) {
   return reference.substr(begin, reference.size() - 8);
 }
 
-std::string resolveSourcePath(const std::string& reference) {
+std::string resolveSourcePath(const std::string& reference, const includeDirectories& directories,
+                              openedFile& file) {
   std::string name = sourceSearchName(reference);
   std::string path;
-  openedFile file = openIncludeFile(name, path);
+  file = openIncludeFile(name, directories, path);
   if (file.descriptor < 0) {
     throw uilMissingSource(name);
   }
-  ::close(file.descriptor);
   return path;
 }
 
 void readFileTree(const std::string& reference, uilNode* node, const std::string& name,
-                  const sourceObserver& observer) {
+                  const treeReading& how) {
   fileChain chain;
-  readFileTreeAt(reference, node, name, chain, observer);
+  readFileTreeAt(reference, node, name, chain, how);
+}
+
+void readSourceTree(const openedSource& source, uilNode* root, const treeReading& how) {
+  fileChain chain;
+  if (source.whole) {
+    readFileAt(source.path, &source.info, source.bytes, root, "", chain, how);
+    return;
+  }
+  std::string bytes;
+  if (::lseek(source.descriptor, 0, SEEK_SET) != 0 || !readAllBytes(source.descriptor, bytes)) {
+    throw uilFileError(source.path, "Can't open", source.path);
+  }
+  readFileAt(source.path, &source.info, bytes, root, "", chain, how);
 }
 
 void deleteSubtree(uilNode* node) {

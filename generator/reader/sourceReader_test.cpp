@@ -68,7 +68,7 @@ TEST(readFileTree, buildsTheTreeDepthFirstInHandlerOrder) {
   inTree here(tree);
 
   treeRoot top;
-  readFileTree("main.uil", top.root, "");
+  readFileTree("main.uil", top.root, "", {});
   ASSERT_NE(nullptr, top.root->getFile());
   EXPECT_EQ("", top.root->getFile()->getName());
   ASSERT_TRUE(top.root->hasChildren());
@@ -92,7 +92,7 @@ TEST(readFileTree, aFileWithoutHandlersHasNoChildrenList) {
   tree.write("main.uil", "object f : QarnForm\n");
   inTree here(tree);
   treeRoot top;
-  readFileTree("main.uil", top.root, "");
+  readFileTree("main.uil", top.root, "", {});
   EXPECT_FALSE(top.root->hasChildren());
   EXPECT_EQ(nullptr, top.root->getChildren());
 }
@@ -106,7 +106,7 @@ TEST(readFileTree, theFirstFailingFileInDepthFirstOrderIsReported) {
   inTree here(tree);
 
   treeRoot top;
-  uilFileError error = fileErrorOf([&] { readFileTree("main.uil", top.root, ""); });
+  uilFileError error = fileErrorOf([&] { readFileTree("main.uil", top.root, "", {}); });
   EXPECT_EQ("Empty file: ", error.getMessage());
   EXPECT_EQ("c.uil", error.getSource());
   EXPECT_EQ("c.uil", error.getDetail());
@@ -133,7 +133,7 @@ TEST(readFileTree, aHandlerFileReachedAgainIsRefused) {
     tree.write("a.uil", sourceWithHandlers({{"h2", c.aRef}}));
     inTree here(tree);
     treeRoot top;
-    uilFileError error = fileErrorOf([&] { readFileTree("main.uil", top.root, ""); });
+    uilFileError error = fileErrorOf([&] { readFileTree("main.uil", top.root, "", {}); });
     EXPECT_EQ("Cyclic handler reference:", error.getMessage());
     EXPECT_EQ(c.path, error.getSource());
     EXPECT_EQ(c.path, error.getDetail());
@@ -146,7 +146,7 @@ TEST(readFileTree, aFileSharedBySiblingsIsNoCycle) {
   tree.write("a.uil", "value x : 1;\n");
   inTree here(tree);
   treeRoot top;
-  readFileTree("main.uil", top.root, "");
+  readFileTree("main.uil", top.root, "", {});
   EXPECT_EQ(2u, top.root->getChildren()->size());
 }
 
@@ -169,14 +169,14 @@ TEST(readFileTree, nestingIsLimitedTo200Levels) {
     writeChain(tree, static_cast<int>(kMaxHandlerDepth));
     inTree here(tree);
     treeRoot top;
-    EXPECT_NO_THROW(readFileTree("f0.uil", top.root, ""));
+    EXPECT_NO_THROW(readFileTree("f0.uil", top.root, "", {}));
   }
   {
     tempTree tree;
     writeChain(tree, static_cast<int>(kMaxHandlerDepth) + 1);
     inTree here(tree);
     treeRoot top;
-    uilFileError error = fileErrorOf([&] { readFileTree("f0.uil", top.root, ""); });
+    uilFileError error = fileErrorOf([&] { readFileTree("f0.uil", top.root, "", {}); });
     EXPECT_EQ("Handler files nested too deeply:", error.getMessage());
     EXPECT_EQ("f200.uil", error.getDetail());
   }
@@ -187,10 +187,8 @@ TEST(readFileTree, referencesAreSearchedUnderIncludeDirectories) {
   tree.write("main.uil", sourceWithHandlers({{"h1", "$FORMS_DIR/form.uil"}}));
   tree.write("lib/form.uil", "value in_lib : 1;\n");
   inTree here(tree);
-  setIncludeDirectories({"lib"});
   treeRoot top;
-  readFileTree("main.uil", top.root, "");
-  setIncludeDirectories({});
+  readFileTree("main.uil", top.root, "", {{"lib"}, nullptr});
   ASSERT_TRUE(top.root->hasChildren());
   EXPECT_EQ(1u, top.root->getChildren()->front()->getFile()->getValues().count("in_lib"));
 }
@@ -201,7 +199,7 @@ TEST(readFileTree, aReferenceFoundNowhereStopsTheReading) {
   inTree here(tree);
   treeRoot top;
   try {
-    readFileTree("main.uil", top.root, "");
+    readFileTree("main.uil", top.root, "", {});
     ADD_FAILURE() << "no error";
   } catch (const uilMissingSource& missing) {
     EXPECT_EQ("absent.", missing.name());  // the name the "$" rule cuts
