@@ -40,8 +40,9 @@ struct sourceForTests {
 /// Runs the generator on the file at sourcePath, with handler files searched
 /// in directories. temporaryName is the generated file when one is left
 /// (empty otherwise); a uilMissingSource passes on.
-inline int runGeneratorForTests(const std::string& sourcePath, const includeDirectories& directories,
-                                std::string& temporaryName, bool& generated) {
+inline int runGeneratorForTests(const std::string& sourcePath,
+                                const includeDirectories& directories, std::string& temporaryName,
+                                bool& generated) {
   temporaryName.clear();
   int descriptor = -1;
   generatorRunHooks hooks;

@@ -12,12 +12,18 @@
 bool readAllBytes(int descriptor, std::string& bytes);
 
 /// An input stream over bytes someone else holds, for as long as they do:
-/// no copy, no system call per line.
+/// no copy, no system call per line. readSourceLine takes its lines straight
+/// from the bytes.
 class bytesStream : public std::istream {
  public:
-  explicit bytesStream(std::string_view bytes) : std::istream(nullptr), buffer_(bytes) {
-    rdbuf(&buffer_);
-  }
+  explicit bytesStream(std::string_view bytes);
+
+  /// The bytes not read yet, and taking n of them.
+  std::string_view rest() const { return buffer_.rest(); }
+  void take(std::size_t n) { buffer_.take(n); }
+
+  /// The stream as a bytesStream, or null for any other stream.
+  static bytesStream* of(std::istream& in);
 
  private:
   class viewBuffer : public std::streambuf {
@@ -26,6 +32,10 @@ class bytesStream : public std::istream {
       char* begin = const_cast<char*>(bytes.data());  // read only: no put area
       setg(begin, begin, begin + bytes.size());
     }
+    std::string_view rest() const {
+      return std::string_view(gptr(), static_cast<std::size_t>(egptr() - gptr()));
+    }
+    void take(std::size_t n) { gbump(static_cast<int>(n)); }
   };
   viewBuffer buffer_;
 };
