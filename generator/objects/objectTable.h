@@ -58,6 +58,9 @@ struct objectTable {
   const char* otherPrefix;
   /// The class reads and writes a controls section.
   bool hasControls;
+  /// A text every key holds: a line without it holds no key, and is spared
+  /// the test of each.
+  const char* everyKeyHolds;
 };
 
 /// The most fields a class has.

@@ -50,7 +50,8 @@ void readKeyedArguments(std::istream& in, const objectTable& table, std::string*
     }
     const keyedField* match = nullptr;
     std::size_t matched = 0;
-    for (unsigned char i : table.tested) {
+    const bool mayHoldKey = containsText(line, table.everyKeyHolds);
+    for (unsigned char i : mayHoldKey ? table.tested : std::span<const unsigned char>()) {
       if (containsText(line, table.fields[i].key)) {
         match = &table.fields[i];
         matched = i;

@@ -21,7 +21,8 @@ constexpr unsigned char kAtomTested[] = {uilAtom::kX,  uilAtom::kY,        uilAt
 
 }  // namespace
 
-const objectTable uilAtom::kTable = {uilObjectKind::atom, kAtomFields, kAtomTested, nullptr, false};
+const objectTable uilAtom::kTable = {
+    uilObjectKind::atom, kAtomFields, kAtomTested, nullptr, false, "atom_"};
 
 void uilAtom::qualifyForHandler(const uilHandler& handler) {
   const std::string prefix = handler.name() + "_";

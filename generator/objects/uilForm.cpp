@@ -12,7 +12,8 @@ constexpr unsigned char kFormTested[] = {uilForm::kX, uilForm::kY, uilForm::kEmu
 
 }  // namespace
 
-const objectTable uilForm::kTable = {uilObjectKind::form, kFormFields, kFormTested, "form_", true};
+const objectTable uilForm::kTable = {
+    uilObjectKind::form, kFormFields, kFormTested, "form_", true, "form_"};
 
 void uilForm::qualifyForHandler(const uilHandler&) {}
 

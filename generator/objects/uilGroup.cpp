@@ -16,8 +16,8 @@ constexpr unsigned char kGroupTested[] = {uilGroup::kMnemonic, uilGroup::kEmulat
 
 }  // namespace
 
-const objectTable uilGroup::kTable = {uilObjectKind::group, kGroupFields, kGroupTested, "group_",
-                                      true};
+const objectTable uilGroup::kTable = {
+    uilObjectKind::group, kGroupFields, kGroupTested, "group_", true, "group_"};
 
 void uilGroup::qualifyForHandler(const uilHandler& handler) {
   const std::string prefix = handler.name() + "_";

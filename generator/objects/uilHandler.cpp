@@ -22,7 +22,7 @@ static_assert(std::size(kHandlerTested) == uilHandler::kFieldCount);
 
 }  // namespace
 
-const objectTable uilHandler::kTable = {uilObjectKind::handler, kHandlerFields, kHandlerTested,
-                                        nullptr, false};
+const objectTable uilHandler::kTable = {
+    uilObjectKind::handler, kHandlerFields, kHandlerTested, nullptr, false, "handler_"};
 
 void uilHandler::qualifyForHandler(const uilHandler&) {}
