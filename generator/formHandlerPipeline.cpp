@@ -14,7 +14,9 @@
 #include <string_view>
 #include <vector>
 
+#include "files/descriptorGuard.h"
 #include "files/pieceLength.h"
+#include "files/uniqueFile.h"
 #include "generator/errors/errorBanner.h"
 #include "generator/errors/uilException.h"
 #include "generator/morvexParser.h"

@@ -1,19 +1,19 @@
 // A generator run as the tests and the fuzzer make it: the source opened by
 // its path and handed over whole, and the generated file made by the run
-// itself with mkostemp in the first folder that takes one, closed after the
+// itself (createUniqueFile) in the first folder that takes one, closed after the
 // write, and removed when the run fails.
 #ifndef FENDRO_GENERATOR_GENERATORRUNFORTESTS_H_
 #define FENDRO_GENERATOR_GENERATORRUNFORTESTS_H_
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <stdexcept>
 #include <string>
-#include <vector>
 
+#include "files/descriptorGuard.h"
 #include "files/includePath.h"
+#include "files/uniqueFile.h"
 #include "generator/formHandlerPipeline.h"
 #include "generator/text/sourceBytes.h"
 
@@ -44,31 +44,19 @@ inline int runGeneratorForTests(const std::string& sourcePath,
                                 const includeDirectories& directories, std::string& temporaryName,
                                 bool& generated) {
   temporaryName.clear();
-  int descriptor = -1;
+  descriptorGuard generatedFile;
   generatorRunHooks hooks;
   hooks.reading.directories = directories;
   hooks.makeGeneratedFile = [&](std::string& name) {
     for (const std::string& folder : generatedFileFolders()) {
-      std::string pattern = folder + "/" + kGeneratedFilePrefix + "XXXXXX";
-      std::vector<char> buffer(pattern.begin(), pattern.end());
-      buffer.push_back('\0');
-      descriptor = ::mkostemp(buffer.data(), O_CLOEXEC);
-      if (descriptor >= 0) {
-        name.assign(buffer.data());
+      generatedFile.descriptor() = createUniqueFile(folder, kGeneratedFilePrefix, name);
+      if (generatedFile.descriptor() >= 0) {
         temporaryName = name;
-        return descriptor;
+        return generatedFile.descriptor();
       }
     }
     return -1;
   };
-  struct closeAtEnd {
-    int& descriptor;
-    ~closeAtEnd() {
-      if (descriptor >= 0) {
-        ::close(descriptor);
-      }
-    }
-  } closer{descriptor};
   sourceForTests source(sourcePath);
   int status = runFormHandlerGenerator(source.source, hooks, generated);
   if (status != 0 && !temporaryName.empty()) {

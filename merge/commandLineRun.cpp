@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "files/includePath.h"
+#include "files/scratchFile.h"
+#include "files/wholeWrite.h"
 #include "merge/dependencyFile.h"
 #include "merge/includeExpansion.h"
 #include "merge/includeOptions.h"
@@ -23,7 +25,6 @@
 #include "merge/lineMap.h"
 #include "merge/mergeFailure.h"
 #include "merge/outputSink.h"
-#include "merge/scratchFile.h"
 #include "merge/sourceRecord.h"
 #include "merge/standardStreams.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "files/scratchFile.h"
 #include "generator/formHandlerPipeline.h"
-#include "merge/scratchFile.h"
 #include "merge/sourceRecord.h"
 
 /// Runs the generator on the form-handler source the merge opened and tested

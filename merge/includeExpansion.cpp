@@ -13,6 +13,7 @@
 #include <new>
 #include <optional>
 
+#include "files/descriptorGuard.h"
 #include "files/includePath.h"
 #include "generator/formHandlerPipeline.h"
 #include "merge/formHandlerHook.h"
@@ -32,25 +33,6 @@ void check(const std::string& name, pieceChunks::status status) {
     failMerge("\nERROR : Unable to read file %s\n\n", name.c_str());
   }
 }
-
-// Closes a descriptor on every way out of a level.
-class descriptorCloser {
- public:
-  explicit descriptorCloser(int descriptor) : descriptor_(descriptor) {}
-  ~descriptorCloser() { closeNow(); }
-  descriptorCloser(const descriptorCloser&) = delete;
-  descriptorCloser& operator=(const descriptorCloser&) = delete;
-
-  void closeNow() {
-    if (descriptor_ >= 0) {
-      close(descriptor_);
-      descriptor_ = -1;
-    }
-  }
-
- private:
-  int descriptor_;
-};
 
 // True when a piece of the file holds the form-handler class name. A file
 // read in several chunks is looked at chunk by chunk: chunks start where
@@ -96,7 +78,7 @@ void includeExpansion::mergeOpenedFile(const std::string& name, std::vector<char
   if (file.descriptor < 0) {
     failMerge("\nERROR : file %s not found\n\n", name.c_str());
   }
-  descriptorCloser closeSource(file.descriptor);
+  descriptorGuard closeSource(file.descriptor);
   sources_.opened(depth_ == 1 ? sourceRole::input : sourceRole::include, name, path, file.info);
 
   sourceCursor cursor;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "files/descriptorGuard.h"
 #include "files/includePath.h"
 #include "generator/errors/missingSource.h"
 #include "generator/errors/uilException.h"
@@ -18,6 +19,7 @@
 #include "generator/reader/uilFile.h"
 #include "generator/text/lineScanner.h"
 #include "generator/text/sourceBytes.h"
+#include "generator/text/sourceLine.h"
 
 namespace {
 
@@ -78,6 +80,12 @@ void readFileAt(const std::string& path, const struct stat* info, std::string_vi
   } catch (const uilFileError& error) {
     // The reader knows no path; the banner names the file that was empty.
     throw uilFileError(path, error.getMessage(), path);
+  } catch (uilException& error) {
+    // A statement error is about the line just read.
+    if (error.getLocation() == nullptr) {
+      error.setLocation(path, sourceLinesRead(in));
+    }
+    throw;
   }
   file->setName(name);
   // The objects remember the file they came from, whichever file they are
@@ -106,21 +114,25 @@ void readFileAt(const std::string& path, const struct stat* info, std::string_vi
       throw;
     }
     child->setParent(node);
-    readFileTreeAt(childReference, child, keyed(**handler).name(), chain, how);
+    try {
+      readFileTreeAt(childReference, child, keyed(**handler).name(), chain, how);
+    } catch (uilException& error) {
+      // A handler file that cannot be read is the fault of the handler
+      // statement naming it, as a missing include is the include line's.
+      if (error.getLocation() == nullptr && keyed(**handler).getOriginLine() > 0) {
+        error.setLocation(path, keyed(**handler).getOriginLine());
+      }
+      throw;
+    } catch (uilMissingSource& missing) {
+      if (missing.getLocation() == nullptr && keyed(**handler).getOriginLine() > 0) {
+        missing.setLocation(path, keyed(**handler).getOriginLine());
+      }
+      throw;
+    }
     ++handler;
   }
   chain.pop_back();
 }
-
-// Closes a descriptor on every way out.
-struct descriptorGuard {
-  int descriptor;
-  ~descriptorGuard() {
-    if (descriptor >= 0) {
-      ::close(descriptor);
-    }
-  }
-};
 
 void readFileTreeAt(const std::string& reference, uilNode* node, const std::string& name,
                     fileChain& chain, const treeReading& how) {
@@ -130,7 +142,7 @@ void readFileTreeAt(const std::string& reference, uilNode* node, const std::stri
   // before its handler files are opened.
   std::string bytes;
   {
-    descriptorGuard guard{opened.descriptor};
+    descriptorGuard guard(opened.descriptor);
     if (!readAllBytes(opened.descriptor, bytes)) {
       throw uilFileError(path, "Can't open", path);
     }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -257,3 +258,50 @@ TEST(deleteSubtree, deletesEveryNodeBelowAndKeepsTheNode) {
 }
 
 }  // namespace
+
+// The place an error is about: the statement line of a token error, the
+// handler statement of a handler file that cannot be found or read.
+TEST(readFileTree, errorsNameTheFileAndLineTheyAreAbout) {
+  struct locatedCase {
+    const char* title;
+    std::vector<std::pair<std::string, std::string>> files;  // main.uil first
+    std::string path;
+    long line;
+  };
+  const std::string handlerAt9 = sourceWithHandlers({{"h1", "sub.uil"}});
+  const std::vector<locatedCase> cases = {
+      {"token error in the top file",
+       {{"main.uil", "value a : 1;\nobject f QarnForm\n"}},
+       "main.uil",
+       2},
+      {"token error in a handler file",
+       {{"main.uil", handlerAt9}, {"sub.uil", "\n\n\nobject g QarnForm\n"}},
+       "sub.uil",
+       4},
+      {"empty handler file", {{"main.uil", handlerAt9}, {"sub.uil", ""}}, "main.uil", 10},
+      {"handler file found nowhere", {{"main.uil", handlerAt9}}, "main.uil", 10},
+  };
+  for (const locatedCase& c : cases) {
+    SCOPED_TRACE(c.title);
+    tempTree tree;
+    for (const auto& [name, text] : c.files) {
+      tree.write(name, text);
+    }
+    inTree here(tree);
+    treeRoot top;
+    std::optional<uilErrorLocation> location;
+    try {
+      readFileTree("main.uil", top.root, "", {});
+      ADD_FAILURE() << "no error";
+    } catch (const uilException& error) {
+      if (error.getLocation() != nullptr)
+        location = *error.getLocation();
+    } catch (const uilMissingSource& missing) {
+      if (missing.getLocation() != nullptr)
+        location = *missing.getLocation();
+    }
+    ASSERT_TRUE(location.has_value());
+    EXPECT_EQ(c.path, location->path);
+    EXPECT_EQ(c.line, location->line);
+  }
+}
