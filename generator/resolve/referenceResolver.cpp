@@ -20,11 +20,6 @@
 #include "generator/resolve/nameSearch.h"
 #include "generator/text/lineScanner.h"
 
-namespace {
-
-// The first handler of each name, as a list walk from the front would find it.
-using handlerIndex = velmoHashMap<std::string, const uilHandler*>;
-
 handlerIndex indexHandlers(const uilObjectList& handlers) {
   handlerIndex index;
   for (const uilObject* object : handlers) {
@@ -34,6 +29,8 @@ handlerIndex indexHandlers(const uilObjectList& handlers) {
   }
   return index;
 }
+
+namespace {
 
 const uilHandler* findHandler(const handlerIndex& index, const std::string& name) {
   auto found = index.find(name);
@@ -96,8 +93,10 @@ void prefixReferencesInText(std::string& text, const nameSearch& names, const st
   }
 }
 
-void prefixAllValueReferences(const nameSearch& names, const std::string& handlerName,
-                              uilObjectList& copies) {
+}  // namespace
+
+void prefixValueReferences(const nameSearch& names, const std::string& handlerName,
+                           uilObjectList& copies) {
   if (names.empty()) {
     return;
   }
@@ -115,15 +114,6 @@ void prefixAllValueReferences(const nameSearch& names, const std::string& handle
 
 // ---- Merging -------------------------------------------------------------------
 
-// What becomes of the handler file's contents. The operation on its own
-// leaves the file as it was and merges copies; the walk over the tree takes
-// the contents over instead, since nothing reads a handler file once it is
-// merged, and a copy made only to be released with the tree costs time and
-// holds the tree's memory twice.
-enum class handlerFileContents { copied, taken };
-
-// The identifiers of the file's own atoms, as read, before any copy of them
-// is qualified.
 velmoHashSet<std::string> atomIdentifiers(const uilObjectList& objects) {
   velmoHashSet<std::string> ids;
   for (const uilObject* object : objects) {
@@ -134,16 +124,7 @@ velmoHashSet<std::string> atomIdentifiers(const uilObjectList& objects) {
   return ids;
 }
 
-void qualifyValuesWith(const uilHandler& handler, const velmoHashSet<std::string>& atomIds,
-                       uilObjectList& copies, const velmoTextMap& values, velmoTextMap& newValues);
-
-void appendLines(velmoStringList& to, velmoStringList& from, handlerFileContents contents) {
-  if (contents == handlerFileContents::taken) {
-    to.splice(to.end(), from);
-  } else {
-    to.insert(to.end(), from.begin(), from.end());
-  }
-}
+namespace {
 
 // Moves the nodes of the new values into the table, except those of names it
 // has already: the parent's own definition of a name wins over the merged
@@ -160,8 +141,9 @@ void moveNewValues(velmoTextMap& newValues, velmoTextMap& values) {
   }
 }
 
-void mergeHandlerFileUnder(uilFile& parent, uilFile& handlerFile, const handlerIndex& handlers,
-                           handlerFileContents contents) {
+}  // namespace
+
+void mergeHandlerFile(uilFile& parent, uilFile& handlerFile, const handlerIndex& handlers) {
   const std::string name = handlerFile.getName();
   const uilHandler* handler = findHandler(handlers, name);
   if (handler == nullptr) {
@@ -169,40 +151,35 @@ void mergeHandlerFileUnder(uilFile& parent, uilFile& handlerFile, const handlerI
   }
 
   const velmoHashSet<std::string> atomIds = atomIdentifiers(handlerFile.getObjects());
+  // Nothing reads a handler file once it is merged, so its objects serve as
+  // their own copies (every merged class copies all of its fields): a copy
+  // made only to be released with the tree would cost time and hold the
+  // tree's memory twice. A handler has no copy: it stays.
   uilObjectList copies;
   objectListGuard guard(copies);
-  if (contents == handlerFileContents::taken) {
-    // Every object class that is merged copies all of its fields, so the
-    // object itself serves as its copy. A handler has no copy: it stays.
-    uilObjectList& objects = handlerFile.getObjects();
-    for (auto position = objects.begin(); position != objects.end();) {
-      auto next = std::next(position);
-      if ((*position)->getKind() != uilObjectKind::handler) {
-        copies.splice(copies.end(), objects, position);
-      }
-      position = next;
+  uilObjectList& objects = handlerFile.getObjects();
+  for (auto position = objects.begin(); position != objects.end();) {
+    auto next = std::next(position);
+    if ((*position)->getKind() != uilObjectKind::handler) {
+      copies.splice(copies.end(), objects, position);
     }
-  } else {
-    for (const uilObject* object : handlerFile.getObjects()) {
-      if (uilObject* copy = object->clone()) {
-        copies.push_back(copy);
-      }
-    }
+    position = next;
   }
   qualifyCopies(*handler, copies);
 
   velmoTextMap newValues;
-  qualifyValuesWith(*handler, atomIds, copies, handlerFile.getValues(), newValues);
-  if (contents == handlerFileContents::taken) {
-    handlerFile.getValues().clear();
-  }
+  qualifyValues(*handler, atomIds, copies, handlerFile.getValues(), newValues);
+  handlerFile.getValues().clear();
 
-  uilObjectList& objects = parent.getObjects();
-  objects.splice(objects.end(), copies);
+  uilObjectList& parentObjects = parent.getObjects();
+  parentObjects.splice(parentObjects.end(), copies);
   moveNewValues(newValues, parent.getValues());
-  appendLines(parent.getIncludeLines(), handlerFile.getIncludeLines(), contents);
-  appendLines(parent.getStringTableLines(), handlerFile.getStringTableLines(), contents);
+  parent.getIncludeLines().splice(parent.getIncludeLines().end(), handlerFile.getIncludeLines());
+  parent.getStringTableLines().splice(parent.getStringTableLines().end(),
+                                      handlerFile.getStringTableLines());
 }
+
+namespace {
 
 // mergeNode with the handler index of the parent's file, built once for all
 // of the parent's children.
@@ -216,8 +193,7 @@ void mergeSubtree(uilNode* node, const handlerIndex* parentHandlers) {
   }
   if (uilNode* parent = node->getParent()) {
     assert(parent->getFile() != nullptr && node->getFile() != nullptr);
-    mergeHandlerFileUnder(*parent->getFile(), *node->getFile(), *parentHandlers,
-                          handlerFileContents::taken);
+    mergeHandlerFile(*parent->getFile(), *node->getFile(), *parentHandlers);
   }
 }
 
@@ -350,11 +326,6 @@ void mergeNode(uilNode* node) {
   }
 }
 
-void mergeHandlerFile(uilFile& parent, uilFile& handlerFile) {
-  mergeHandlerFileUnder(parent, handlerFile, indexHandlers(parent.getHandlers()),
-                        handlerFileContents::copied);
-}
-
 void qualifyCopies(const uilHandler& handler, uilObjectList& copies) {
   const std::string& title = handler.field(uilHandler::kTitle);
   for (auto position = copies.begin(); position != copies.end(); ++position) {
@@ -391,15 +362,8 @@ uilObjectList::iterator replaceFormByGroup(uilObjectList& /*copies*/,
   return position;
 }
 
-void qualifyValues(const uilHandler& handler, const uilObjectList& objects, uilObjectList& copies,
-                   const velmoTextMap& values, velmoTextMap& newValues) {
-  qualifyValuesWith(handler, atomIdentifiers(objects), copies, values, newValues);
-}
-
-namespace {
-
-void qualifyValuesWith(const uilHandler& handler, const velmoHashSet<std::string>& atomIds,
-                       uilObjectList& copies, const velmoTextMap& values, velmoTextMap& newValues) {
+void qualifyValues(const uilHandler& handler, const velmoHashSet<std::string>& atomIds,
+                   uilObjectList& copies, const velmoTextMap& values, velmoTextMap& newValues) {
   const std::string& handlerName = handler.name();
   const std::string prefix = handlerName + "_";
   const std::string& idStart = handler.field(uilHandler::kIdStart);
@@ -427,30 +391,7 @@ void qualifyValuesWith(const uilHandler& handler, const velmoHashSet<std::string
       plainNames.insert(name);
     }
   }
-  prefixAllValueReferences(plainNames, handlerName, copies);
-}
-
-}  // namespace
-
-void prefixValueReferences(const std::string& valueName, const std::string& handlerName,
-                           uilObjectList& copies) {
-  const std::string prefix = handlerName + "_";
-  auto prefixed = [&](std::string text) {
-    long position = findValueReference(valueName, text);
-    if (position != -1) {
-      text.insert(static_cast<std::string::size_type>(position), prefix);
-    }
-    return text;
-  };
-  for (uilObject* copy : copies) {
-    uilKeyedObject& object = keyed(*copy);
-    const objectTable& table = object.table();
-    for (std::size_t i = 0; i < table.fields.size(); ++i) {
-      if ((table.fields[i].uses & kPrefixedValueReferences) != 0) {
-        object.field(i) = prefixed(object.field(i));
-      }
-    }
-  }
+  prefixValueReferences(plainNames, handlerName, copies);
 }
 
 long findValueReference(const std::string& valueName, const std::string& text) {
