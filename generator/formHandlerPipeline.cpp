@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "files/descriptorGuard.h"
+#include "adapters/calRunArena.h"
 #include "files/pieceLength.h"
 #include "files/uniqueFile.h"
 #include "generator/errors/errorBanner.h"
@@ -90,6 +91,8 @@ std::vector<std::string> generatedFileFolders() {
 int runFormHandlerGenerator(const openedSource& source, const generatorRunHooks& hooks,
                             bool& generated) {
   generated = false;
+  // Gone after the parser: the tree is released before the arena ends.
+  calRunArena arena;
   morvexParser parser(source, hooks.reading);
   try {
     parser.readSourceTree();

@@ -17,6 +17,12 @@
 
 class uilKeyedObject : public uilObject {
  public:
+  /// Objects made during a generator run come from the run's arena, the
+  /// others from the tracked allocator; an object is deleted in the same
+  /// setting it was made in (the run releases its tree before it ends).
+  static void* operator new(std::size_t size);
+  static void operator delete(void* block, std::size_t size) noexcept;
+
   std::string getClassName() const override { return className_; }
   std::string getName() const override { return name_; }
   velmoStringList* getArgumentLines() override { return &argumentLines_; }

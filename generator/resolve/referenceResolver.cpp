@@ -169,7 +169,6 @@ void mergeHandlerFile(uilFile& parent, uilFile& handlerFile, const handlerIndex&
 
   velmoTextMap newValues;
   qualifyValues(*handler, atomIds, copies, handlerFile.getValues(), newValues);
-  handlerFile.getValues().clear();
 
   uilObjectList& parentObjects = parent.getObjects();
   parentObjects.splice(parentObjects.end(), copies);
@@ -363,32 +362,36 @@ uilObjectList::iterator replaceFormByGroup(uilObjectList& /*copies*/,
 }
 
 void qualifyValues(const uilHandler& handler, const velmoHashSet<std::string>& atomIds,
-                   uilObjectList& copies, const velmoTextMap& values, velmoTextMap& newValues) {
+                   uilObjectList& copies, velmoTextMap& values, velmoTextMap& newValues) {
   const std::string& handlerName = handler.name();
   const std::string prefix = handlerName + "_";
   const std::string& idStart = handler.field(uilHandler::kIdStart);
 
-  velmoHashSet<std::string> groupOrders;
+  velmoHashSet<std::string_view> groupOrders;  // views of the copies' fields
   for (const uilObject* copy : copies) {
     if (copy->getKind() == uilObjectKind::group) {
       groupOrders.insert(keyed(*copy).field(uilGroup::kEmulationOrder));
     }
   }
 
-  // Prefixing touches only positions and help texts, which decide nothing
-  // here, so the references of all plain values are prefixed in one go
-  // after the table is made. The names come in ascending order, so each
-  // goes in at the end of the new table.
-  nameSearch plainNames;  // views of the keys of values
-  for (const auto& [name, text] : values) {
-    std::string newName = prefix + name;
-    if (atomIds.count(name) != 0 || groupOrders.count(newName) != 0) {
-      std::string shifted =
-          isAllDigits(text) ? shiftedIdentifier(text, idStart) : text + "+" + idStart;
-      newValues.emplace_hint(newValues.end(), std::move(newName), std::move(shifted));
-    } else {
-      newValues.emplace_hint(newValues.end(), std::move(newName), text);
-      plainNames.insert(name);
+  // Each entry moves over as it is, under its new name. Prefixing touches
+  // only positions and help texts, which decide nothing here, so the
+  // references of all plain values are prefixed in one go after the table
+  // is made. The names come in ascending order, so each goes in at the end
+  // of the new table.
+  nameSearch plainNames;  // views of the old names inside the new keys
+  while (!values.empty()) {
+    velmoTextMap::node_type entry = values.extract(values.begin());
+    std::string newName = prefix + entry.key();
+    const bool identifier = atomIds.count(entry.key()) != 0 || groupOrders.count(newName) != 0;
+    if (identifier) {
+      std::string& text = entry.mapped();
+      text = isAllDigits(text) ? shiftedIdentifier(text, idStart) : text + "+" + idStart;
+    }
+    entry.key() = std::move(newName);
+    auto moved = newValues.insert(newValues.end(), std::move(entry));
+    if (!identifier) {
+      plainNames.insert(std::string_view(moved->first).substr(prefix.size()));
     }
   }
   prefixValueReferences(plainNames, handlerName, copies);

@@ -80,12 +80,13 @@ uilObjectList::iterator replaceFormByGroup(uilObjectList& copies, uilObjectList:
 /// is qualified: the values they name are identifiers.
 velmoHashSet<std::string> atomIdentifiers(const uilObjectList& objects);
 
-/// Fills newValues with the handler file's values under their qualified
+/// Moves the handler file's values into newValues under their qualified
 /// names: identifiers (named by atomIds, or by a copy's group order once
 /// qualified) shifted by the handler's identifier base, other values
-/// unchanged, with the references to them in the copies prefixed.
+/// unchanged, with the references to them in the copies prefixed. values is
+/// left empty.
 void qualifyValues(const uilHandler& handler, const velmoHashSet<std::string>& atomIds,
-                   uilObjectList& copies, const velmoTextMap& values, velmoTextMap& newValues);
+                   uilObjectList& copies, velmoTextMap& values, velmoTextMap& newValues);
 
 /// Puts the handler's name and "_" in front of the first reference to each
 /// of the value names, one name after another in ascending order, in every

@@ -403,7 +403,9 @@ TEST(qualifyValues, prefixesReferencesAsOneValueAtATimeWould) {
     std::vector<std::string> before = fields(fast);
 
     velmoTextMap newValues;
-    qualifyValues(h, {}, fast, values, newValues);
+    velmoTextMap moved = values;
+    qualifyValues(h, {}, fast, moved, newValues);
+    EXPECT_TRUE(moved.empty());
     for (const auto& entry : values) {
       prefixReferencesOfOneValue(entry.first, "h", slow);
     }
@@ -450,7 +452,8 @@ TEST(qualifyValues, aGroupOrderNamingTheNewValueMakesAnIdentifier) {
   group->setEmulationOrder("h1_k_order");
   copies.push_back(group);
   velmoTextMap newValues;
-  qualifyValues(h1, {}, copies, velmoTextMap{{"k_order", "3"}}, newValues);
+  velmoTextMap values{{"k_order", "3"}};
+  qualifyValues(h1, {}, copies, values, newValues);
   EXPECT_EQ((velmoTextMap{{"h1_k_order", "103"}}), newValues);
   deleteObjects(copies);
 }
