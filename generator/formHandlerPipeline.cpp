@@ -2,10 +2,6 @@
 // single place where the generator's errors are caught and reported.
 #include "generator/formHandlerPipeline.h"
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -24,17 +20,6 @@
 #include "generator/objects/objectClassNames.h"
 
 namespace {
-
-// The tree of a large source is released all at once, just before the merge
-// copies the generated file, which needs memory of its own. The C library
-// keeps freed memory for later requests of the process; handing it back to
-// the system now keeps the peak of the run at the larger of the two, not at
-// their sum.
-void giveBackFreedMemory() {
-#ifdef __GLIBC__
-  ::malloc_trim(0);
-#endif
-}
 
 // The next occurrence of the class name in [at, end), or null. Its first
 // letter is rare in UIL text, so looking for that letter with memchr and
@@ -118,6 +103,5 @@ int runFormHandlerGenerator(const openedSource& source, const generatorRunHooks&
     return -1;
   }
   parser.releaseTree();
-  giveBackFreedMemory();
   return 0;
 }
