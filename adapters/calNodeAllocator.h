@@ -37,7 +37,7 @@ class calNodeAllocator {
   /// Each container gets its own adapter, made from a temporary one with
   /// the default identifier and memory class 0.
   calNodeAllocator()
-      : adapter_(calVELMOAllocator(kDefaultContainerIdentifier, 0, 0)),
+      : adapter_(kDefaultContainerIdentifier, 0, 0),
         arena_(FromRunArena ? calRunArena::current() : nullptr) {}
   calNodeAllocator(const calNodeAllocator&) = default;
   template <class U>
@@ -50,8 +50,9 @@ class calNodeAllocator {
     if (n > std::numeric_limits<uint32_t>::max() / sizeof(T)) {
       throw velmoBadAlloc();
     }
-    void* block = arena_ != nullptr ? arena_->allocate(n * sizeof(T))
-                                    : adapter_.allocate(static_cast<uint32_t>(n * sizeof(T)), nullptr);
+    void* block = arena_ != nullptr
+                      ? arena_->allocate(n * sizeof(T))
+                      : adapter_.allocate(static_cast<uint32_t>(n * sizeof(T)), nullptr);
     if (block == nullptr) {
       throw velmoBadAlloc();
     }

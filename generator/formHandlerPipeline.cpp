@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "files/descriptorGuard.h"
 #include "adapters/calRunArena.h"
+#include "files/descriptorGuard.h"
 #include "files/pieceLength.h"
 #include "files/uniqueFile.h"
 #include "generator/errors/errorBanner.h"

@@ -53,13 +53,22 @@ fileIdentity identityOf(const std::string& path, const struct stat* info) {
 // again below itself would repeat forever.
 using fileChain = std::vector<fileIdentity>;
 
+// What one reading of a tree keeps from file to file: the chain, and the
+// buffer each handler file is read into (a file is parsed whole before the
+// first of its handler files is read, so one buffer serves them all).
+struct treeWalk {
+  fileChain chain;
+  std::string bytes;
+};
+
 void readFileTreeAt(const std::string& reference, uilNode* node, const std::string& name,
-                    fileChain& chain, const treeReading& how);
+                    treeWalk& walk, const treeReading& how);
 
 // Reads the file found at path, whose bytes are given, into node; then its
 // handler files below it.
 void readFileAt(const std::string& path, const struct stat* info, std::string_view bytes,
-                uilNode* node, const std::string& name, fileChain& chain, const treeReading& how) {
+                uilNode* node, const std::string& name, treeWalk& walk, const treeReading& how) {
+  fileChain& chain = walk.chain;
   fileIdentity identity = identityOf(path, info);
   if (how.observer && identity.known) {
     how.observer(path, identity.status);
@@ -115,7 +124,7 @@ void readFileAt(const std::string& path, const struct stat* info, std::string_vi
     }
     child->setParent(node);
     try {
-      readFileTreeAt(childReference, child, keyed(**handler).name(), chain, how);
+      readFileTreeAt(childReference, child, keyed(**handler).name(), walk, how);
     } catch (uilException& error) {
       // A handler file that cannot be read is the fault of the handler
       // statement naming it, as a missing include is the include line's.
@@ -135,19 +144,19 @@ void readFileAt(const std::string& path, const struct stat* info, std::string_vi
 }
 
 void readFileTreeAt(const std::string& reference, uilNode* node, const std::string& name,
-                    fileChain& chain, const treeReading& how) {
+                    treeWalk& walk, const treeReading& how) {
   openedFile opened;
   std::string path = resolveSourcePath(reference, how.directories, opened);
   // The file is read whole through the descriptor that found it, and closed
   // before its handler files are opened.
-  std::string bytes;
+  walk.bytes.clear();
   {
     descriptorGuard guard(opened.descriptor);
-    if (!readAllBytes(opened.descriptor, bytes)) {
+    if (!readAllBytes(opened.descriptor, walk.bytes)) {
       throw uilFileError(path, "Can't open", path);
     }
   }
-  readFileAt(path, &opened.info, bytes, node, name, chain, how);
+  readFileAt(path, &opened.info, walk.bytes, node, name, walk, how);
 }
 
 }  // namespace
@@ -186,21 +195,21 @@ std::string resolveSourcePath(const std::string& reference, const includeDirecto
 
 void readFileTree(const std::string& reference, uilNode* node, const std::string& name,
                   const treeReading& how) {
-  fileChain chain;
-  readFileTreeAt(reference, node, name, chain, how);
+  treeWalk walk;
+  readFileTreeAt(reference, node, name, walk, how);
 }
 
 void readSourceTree(const openedSource& source, uilNode* root, const treeReading& how) {
-  fileChain chain;
+  treeWalk walk;
   if (source.whole) {
-    readFileAt(source.path, &source.info, source.bytes, root, "", chain, how);
+    readFileAt(source.path, &source.info, source.bytes, root, "", walk, how);
     return;
   }
   std::string bytes;
   if (::lseek(source.descriptor, 0, SEEK_SET) != 0 || !readAllBytes(source.descriptor, bytes)) {
     throw uilFileError(source.path, "Can't open", source.path);
   }
-  readFileAt(source.path, &source.info, bytes, root, "", chain, how);
+  readFileAt(source.path, &source.info, bytes, root, "", walk, how);
 }
 
 void deleteSubtree(uilNode* node) {
