@@ -88,6 +88,7 @@ class includeExpansion {
   lineMap* lineMap_;
   sourceCursor* cursor_ = nullptr;
   sourceCursor topCursor_;  // kept for the closing line
+  std::string topName_;
   int includingPath_ = -1;  // the include statement being followed
   long includingLine_ = 1;
   includedNames names_;
