@@ -5,6 +5,8 @@
 #   FENDRO_LINEMAP         where fendro writes the line map of its output
 #   FENDRO_OUTPUT          the merged file: a copy of fendro's output
 #   FENDRO_OUTPUT_LINEMAP  the line map beside it: a copy of fendro's map
+#   FENDRO_KEPT_LIST       the build tool's own store of earlier file lists, removed
+#                          once fendro has written a new one ("" when none)
 # fendro's progress is kept back; it is printed, with the error, only when
 # the merge fails. The two copies are made only when their bytes differ, so
 # that what is built from the merged file is not built again for nothing.
@@ -21,6 +23,10 @@ if(NOT status EQUAL 0)
   message(NOTICE "${log}")
   list(GET FENDRO_COMMAND 0 tool)
   message(FATAL_ERROR "fendro failed (status ${status}): ${tool}")
+endif()
+
+if(FENDRO_KEPT_LIST)
+  file(REMOVE "${FENDRO_KEPT_LIST}")
 endif()
 
 # The copy keeps the time of a merged file whose bytes did not change.

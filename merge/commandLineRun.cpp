@@ -212,12 +212,11 @@ int runMergeOrThrow(int argc, char** argv, outputSink& output, sideFile& depfile
     run.writeClosingLine();
   }
   depfile.prepare(sources, [&] {
-    std::optional<std::string> made = dependencyRule(absolutePath(outputName), sources.paths());
-    if (!made) {
-      failMerge("\nERROR : a file name holds a line end and cannot go into dependency file %s\n\n",
-                depfile.name());
-    }
-    return std::move(*made);
+    // The output as it was named, as the build tool names it, unless the
+    // rule is to name another target.
+    const char* target = std::getenv("FENDRO_DEPFILE_TARGET");
+    return dependencyFileText(target != nullptr && *target != '\0' ? target : outputName,
+                              sources.paths(), depfile.name());
   });
   linemap.prepare(sources, [&] { return lines.text(); });
   output.close();

@@ -8,6 +8,7 @@
 #include <new>
 #include <unordered_map>
 
+#include "files/absolutePath.h"
 #include "generator/errors/missingSource.h"
 #include "generator/formHandlerPipeline.h"
 #include "merge/mergeFailure.h"

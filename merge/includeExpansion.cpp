@@ -13,6 +13,7 @@
 #include <new>
 #include <optional>
 
+#include "files/absolutePath.h"
 #include "files/includePath.h"
 #include "generator/formHandlerPipeline.h"
 #include "merge/formHandlerHook.h"
