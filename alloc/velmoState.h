@@ -97,6 +97,13 @@ inline constexpr uint32_t kPoolChunkBytes = 4096;
 inline constexpr uint32_t kNameChars = 32;
 inline constexpr uint32_t kArenaRecordBytes = 24;
 inline constexpr int kMaxArenas = 256 / 8;
+/// At level 0 the requests above the arenas' threshold up to this size come
+/// from node classes (the nodes of the generator's maps and sets: 104 and 112
+/// bytes with the header), each serving an 8-byte range from slabs as the
+/// arenas do, so that such a node costs neither a C-library call nor more
+/// memory than the C library's chunk would (its size rounded up to 16).
+inline constexpr uint32_t kNodeClassLimit = 256;
+inline constexpr uint32_t kNodeClassStep = 8;
 
 // ---- Records ----------------------------------------------------------------
 
@@ -232,11 +239,16 @@ struct vlaState {
   uint32_t nameCount = 0;
   uint32_t nameCapacity = 0;
 
-  // Arenas (every level).
+  // Arenas (every level), followed in the same array by the node classes
+  // (level 0 without a memory checker), which no summary and no booked
+  // figure shows: at level 0 a block served by one is booked as one the C
+  // library served.
   vlaArena* arenas = nullptr;
   int32_t arenaCount = 0;
-  uint32_t arenaLimit = 0;    ///< requests up to this go to an arena; 0 when there are none
-  uint8_t arenaOf[257] = {};  ///< arena number by request size, instead of a division
+  int32_t nodeClassCount = 0;
+  uint32_t arenaLimit = 0;  ///< requests up to this go to an arena; 0 when there are none
+  uint32_t classLimit = 0;  ///< requests up to this go to an arena or a node class
+  uint8_t arenaOf[kNodeClassLimit + 1] = {};  ///< record number by request size
   vlaSlab* slabs = nullptr;   ///< sorted by address
   uint32_t slabCount = 0;
   uint32_t slabCapacity = 0;

@@ -111,7 +111,8 @@ void VlaSystemRefused(uint32_t request);
 
 // ---- Arenas (vlaArena.cpp) ----------------------------------------------------
 
-/// Creates the arenas from the context's settings; called once at configuration.
+/// Creates the arenas from the context's settings, and at level 0 without a
+/// memory checker the node classes behind them; called once at configuration.
 void VlaInitU2(vlaContext& context);
 /// Fills an empty arena with a new slab; its first element, or null.
 void* VlaRefillArena(vlaArena& arena);
@@ -120,12 +121,12 @@ bool VlaInSlab(uintptr_t address, uint32_t bytes);
 /// Writes the small-allocation summary table (nothing when no arena was used).
 void VlaWriteArenaSummary(FILE* file);
 
-/// A block of request bytes: from an arena up to the threshold, else from the
-/// C library. Null when refused. Marked: an arena element is made usable for
+/// A block of request bytes: from an arena up to the threshold (or a node
+/// class up to its limit), else from the C library. Null when refused. Marked: an arena element is made usable for
 /// the allocator, which forms the block and then announces it.
 template <bool marked = false>
 inline void* SysMalloc(uint32_t request) {
-  if (request > vla.arenaLimit) {
+  if (request > vla.classLimit) {
     return vla.runtimeMalloc(request);
   }
   vlaArena& arena = vla.arenas[vla.arenaOf[request]];
@@ -148,7 +149,7 @@ inline void* SysMalloc(uint32_t request) {
 /// Gives back a block whose first word holds its total size.
 inline void SysFree(void* block) {
   uint32_t total = VlaRead32(block);
-  if (total > vla.arenaLimit) {
+  if (total > vla.classLimit) {
     std::free(block);
     return;
   }
@@ -223,7 +224,7 @@ inline void* VlaAllocLevel0(uint32_t size) {
   if (__builtin_expect(
           size != 0 && request > size && vla.memoryLimit == 0 && vla.warningSwitch >= 0, 1)) {
     void* block;
-    if (request <= vla.arenaLimit) {
+    if (request <= vla.classLimit) {
       vlaArena& arena = vla.arenas[vla.arenaOf[request]];
       block = arena.freeHead;
       if (__builtin_expect(block == nullptr, 0)) {
@@ -258,7 +259,7 @@ inline void* VlaAllocLevel0(uint32_t size) {
 /// calls needs no stack frame.
 inline void* VlaPopLevel0(uint32_t size) {
   const uint32_t request = size + kLevel0Overhead;
-  if (__builtin_expect(size == 0 || request <= size || request > vla.arenaLimit ||
+  if (__builtin_expect(size == 0 || request <= size || request > vla.classLimit ||
                            vla.memoryLimit != 0 || vla.warningSwitch < 0,
                        0)) {
     return nullptr;
