@@ -72,8 +72,7 @@ void VlaInitU2(vlaContext& context) {
   }
   const uint32_t classLimit = threshold + nodeClasses * kNodeClassStep;
   for (uint32_t request = threshold + 1; request <= classLimit; ++request) {
-    vla.arenaOf[request] =
-        static_cast<uint8_t>(count + (request - threshold - 1) / kNodeClassStep);
+    vla.arenaOf[request] = static_cast<uint8_t>(count + (request - threshold - 1) / kNodeClassStep);
   }
   vla.arenas = arenas;
   vla.arenaCount = count;

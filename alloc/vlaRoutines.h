@@ -11,7 +11,7 @@
 #include "alloc/vlaChecker.h"
 #include "fendro.h"
 
-// ---- Error reports (vlaIdStats.cpp) ----------------------------------------
+// ---- Error reports (vlaMessages.cpp) ---------------------------------------
 
 /// Error codes, indexing the message table. A routine that found nothing
 /// wrong returns kErrNone.
@@ -58,14 +58,6 @@ enum class vlaFault { overwrite, invalidFree };
 void VlaCountFault(vlaFault fault, const char* name);
 
 // ---- Identifier statistics (vlaIdStats.cpp) --------------------------------
-
-/// The operations booked per identifier, indexing a record's call counts.
-enum vlaOperation : int {
-  kOpMalloc = 0,
-  kOpCalloc = 1,
-  kOpRealloc = 2,
-  kOpFree = 3,
-};
 
 /// The identifier hash over at most its first 32 characters; the bucket is
 /// the hash modulo 31.
@@ -122,8 +114,8 @@ bool VlaInSlab(uintptr_t address, uint32_t bytes);
 void VlaWriteArenaSummary(FILE* file);
 
 /// A block of request bytes: from an arena up to the threshold (or a node
-/// class up to its limit), else from the C library. Null when refused. Marked: an arena element is made usable for
-/// the allocator, which forms the block and then announces it.
+/// class up to its limit), else from the C library. Null when refused. Marked: an arena element is
+/// made usable for the allocator, which forms the block and then announces it.
 template <bool marked = false>
 inline void* SysMalloc(uint32_t request) {
   if (request > vla.classLimit) {
@@ -242,10 +234,7 @@ inline void* VlaAllocLevel0(uint32_t size) {
         return nullptr;
       }
     }
-    VlaBump(vla.currentTotal, request);
-    if (vla.currentTotal > vla.maximumTotal) {
-      vla.maximumTotal = vla.currentTotal;
-    }
+    VlaUpdateTotals(request);
     VlaWrite32(block, size);
     return static_cast<char*>(block) + kLevel0Overhead;
   }
@@ -273,10 +262,7 @@ inline void* VlaPopLevel0(uint32_t size) {
   VlaBump(arena.allocations);
   VlaBump(arena.bytesRequested, request);
   vla.lastRequestSize = request;
-  VlaBump(vla.currentTotal, request);
-  if (vla.currentTotal > vla.maximumTotal) {
-    vla.maximumTotal = vla.currentTotal;
-  }
+  VlaUpdateTotals(request);
   VlaWrite32(block, size);
   return static_cast<char*>(block) + kLevel0Overhead;
 }
@@ -333,7 +319,7 @@ void VlaInitTables(int debugLevel, FILE* stream, int fenceCheck, int insideCheck
 /// null when they all hold (vlaCheckTables.cpp). For tests and fuzzers.
 const char* VlaCheckTables();
 
-// ---- Configuration (velmoAlloc.cpp) --------------------------------------------
+// ---- Configuration (velmoConfig.cpp) -------------------------------------------
 
 /// What a VELMO_MEMORY_DEBUG_LEVEL value selects.
 struct vlaDebugSetting {
