@@ -5,5 +5,6 @@
 #include "merge/includeTreeRun.h"
 
 extern "C" int fendro_include_tree(int argc, char** argv, int graph) {
-  std::exit(runIncludeTree(argc, argv, graph != 0 ? includeTreeForm::graph : includeTreeForm::text));
+  std::exit(
+      runIncludeTree(argc, argv, graph != 0 ? includeTreeForm::graph : includeTreeForm::text));
 }

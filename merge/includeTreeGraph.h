@@ -42,9 +42,9 @@ class includeTreeGraph : public mergeObserver {
   void writeEdge(int from, int to, const std::string& label, const char* style);
 
   FILE* out_;
-  std::map<std::pair<dev_t, ino_t>, int> nodes_;        // by file identity
+  std::map<std::pair<dev_t, ino_t>, int> nodes_;      // by file identity
   std::unordered_map<std::string, int> firstNodeOf_;  // by name as written
-  std::vector<int> open_;                              // the node read at each depth
+  std::vector<int> open_;                             // the node read at each depth
   int count_ = 0;
   bool closed_ = false;
 };
