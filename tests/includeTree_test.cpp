@@ -32,7 +32,9 @@ std::vector<std::string> casesOf(const std::string& word) {
   return found;
 }
 
-std::string caseName(const testing::TestParamInfo<std::string>& info) { return info.param; }
+std::string caseName(const testing::TestParamInfo<std::string>& info) {
+  return info.param;
+}
 
 class graphCase : public testing::TestWithParam<std::string> {};
 
@@ -125,5 +127,12 @@ TEST_P(treeCase, listsWhatARealRunOfTheSameCommandLineCopies) {
 }
 
 INSTANTIATE_TEST_SUITE_P(golden, treeCase, testing::ValuesIn(casesOf("--tree")), caseName);
+
+TEST(includeTree, theReadmeShowsTheDemosTreeAsItIs) {
+  const std::string readme = readWholeFile((fs::path(FENDRO_SOURCE_DIR) / "README.md").string());
+  const std::string tree = goldenCase(kGoldenRoot / "tree_demo").text("stdout");
+  ASSERT_FALSE(tree.empty());
+  EXPECT_NE(std::string::npos, readme.find("\n" + tree + "```\n")) << tree;
+}
 
 }  // namespace
