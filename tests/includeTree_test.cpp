@@ -128,6 +128,21 @@ TEST_P(treeCase, listsWhatARealRunOfTheSameCommandLineCopies) {
 
 INSTANTIATE_TEST_SUITE_P(golden, treeCase, testing::ValuesIn(casesOf("--tree")), caseName);
 
+TEST(includeTree, aTreeThatStandardOutputCannotTakeIsAFailure) {
+  for (const char* word : {"--tree", "--graph"}) {
+    SCOPED_TRACE(word);
+    tempTree work;
+    work.write("main.uil", "module app\ninclude file 'a.uil';\nend module;\n");
+    work.write("a.uil", "value a : 1;\n");
+    processOptions options;
+    options.directory = work.path();
+    processResult r = runProcess(
+        {"sh", "-c", "exec \"$0\" \"$1\" main.uil >/dev/full", FENDRO_LAUNCHER, word}, options);
+    EXPECT_EQ(255, r.status);
+    EXPECT_EQ("\nERROR : Unable to write the include tree to standard output\n\n", r.err);
+  }
+}
+
 TEST(includeTree, theReadmeShowsTheDemosTreeAsItIs) {
   const std::string readme = readWholeFile((fs::path(FENDRO_SOURCE_DIR) / "README.md").string());
   const std::string tree = goldenCase(kGoldenRoot / "tree_demo").text("stdout");
