@@ -101,10 +101,17 @@ void includeExpansion::mergeOpenedFile(const std::string& name, std::vector<char
   scratchFile generated;
   std::vector<generatedOrigin> origins;
   bool replaced = false;
-  if (source.whole() ? isFormHandlerText(source.chunk().data(), source.chunk().size())
-                     : mentionsFormHandler(name, source)) {
-    replaced = generateFormHandlerSource(name, path, sources_, generated,
-                                         lineMap_ != nullptr ? &origins : nullptr);
+  const bool formHandler = source.whole()
+                               ? isFormHandlerText(source.chunk().data(), source.chunk().size())
+                               : mentionsFormHandler(name, source);
+  if (observer_ != nullptr) {
+    observer_->fileEntered({name, path, file.info, depth_ - 1, statement_}, formHandler);
+    statement_ = {};
+  }
+  if (formHandler) {
+    replaced =
+        generateFormHandlerSource(name, path, sources_, generated,
+                                  lineMap_ != nullptr ? &origins : nullptr, observer_, depth_ - 1);
     if (replaced && lineMap_ != nullptr) {
       cursor.origins = &origins;
     }
@@ -188,6 +195,10 @@ void includeExpansion::copyChunks(const std::string& name, pieceChunks& chunks, 
 }
 
 namespace {
+
+std::string_view withoutLineEnd(std::string_view piece) {
+  return piece.empty() || piece.back() != '\n' ? piece : piece.substr(0, piece.size() - 1);
+}
 
 // Every keyword rule needs a first word that begins with I, N, E or M, and
 // none fires on a comment; most pieces of a UIL file have neither, and are
@@ -285,6 +296,7 @@ void includeExpansion::handlePiece(std::string_view piece, bool keywordPossible)
   } else if (keywordPossible) {
     if (std::optional<std::string> name = kbvIncludeName(piece)) {
       followInclude(start);
+      statement_ = withoutLineEnd(piece);
       mergeFile(*name);
       return;
     }
@@ -337,6 +349,9 @@ bool includeExpansion::handleUilInclude(std::string_view piece) {
   }
   // A name merged before, the top-level name included, leaves no trace.
   if (names_.contains(*name)) {
+    if (observer_ != nullptr) {
+      observer_->nameDropped(*name, depth_, withoutLineEnd(piece));
+    }
     return true;
   }
   names_.add(*name);
@@ -344,6 +359,7 @@ bool includeExpansion::handleUilInclude(std::string_view piece) {
   emitFor("!UIL_F_BEG '", includingPath_, includingLine_);
   emitFor(*name, includingPath_, includingLine_);
   emitFor("'\n", includingPath_, includingLine_);
+  statement_ = withoutLineEnd(piece);
   mergeFile(*name);
   return true;
 }
