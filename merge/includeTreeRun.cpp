@@ -14,13 +14,13 @@
 #include <vector>
 
 #include "files/includePath.h"
+#include "files/scratchFile.h"
 #include "merge/includeExpansion.h"
 #include "merge/includeOptions.h"
 #include "merge/includeTreeGraph.h"
 #include "merge/includeTreeText.h"
 #include "merge/mergeFailure.h"
 #include "merge/outputSink.h"
-#include "merge/scratchFile.h"
 #include "merge/sourceRecord.h"
 #include "merge/standardStreams.h"
 #include "merge/styleChoice.h"
