@@ -27,11 +27,11 @@ TEST(absolutePath, namesTheFileTheSystemOpens) {
   const row rows[] = {
       {"lnk/../b.uil", root + "/sub/b.uil"},  // ".." of the link's target
       {"./sub//b.uil", root + "/sub/b.uil"},
-      {"b.uil", root + "/b.uil"},              // a name without a folder
-      {"blink.uil", root + "/blink.uil"},      // the last component stays a link
+      {"b.uil", root + "/b.uil"},          // a name without a folder
+      {"blink.uil", root + "/blink.uil"},  // the last component stays a link
       {root + "/lnk/x.uil", root + "/sub/deeper/x.uil"},
       {"/x.uil", "/x.uil"},
-      {"gone/x.uil", root + "/gone/x.uil"},    // no folder to resolve: put behind the current one
+      {"gone/x.uil", root + "/gone/x.uil"},  // no folder to resolve: put behind the current one
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.path);
