@@ -132,6 +132,9 @@ function(_fendro_merge_uil step_script output)
       add_custom_command(OUTPUT "${uid}"
         COMMAND ${CMAKE_COMMAND} -E env "FENDRO_UIL=${FENDRO_UIL_COMPILER}"
                 ${front} ${M_UIL_FLAGS} -o "${uid}" "${output}"
+        # The line map names the sources as the merge opened them, from
+        # MAIN's folder: the messages name them from there too.
+        WORKING_DIRECTORY "${main_dir}"
         DEPENDS "${output}" ${front_depends} "${FENDRO_UIL_COMPILER}"
         COMMENT "Compiling ${output_name} into ${uid}"
         VERBATIM)

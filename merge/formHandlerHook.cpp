@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <exception>
 #include <new>
-#include <unordered_map>
 
 #include "generator/errors/missingSource.h"
 #include "generator/formHandlerPipeline.h"
@@ -50,18 +49,6 @@ bool generateFormHandlerSource(const std::string& name, const std::string& path,
   }
   if (!written && generated.exists()) {
     generated.remove();
-  }
-  if (written && origins != nullptr) {
-    // An origin per generated object, but only a few files: each path is
-    // made absolute once.
-    std::unordered_map<std::string, std::string> absolute;
-    for (generatedOrigin& origin : *origins) {
-      auto [entry, added] = absolute.try_emplace(origin.path);
-      if (added) {
-        entry->second = absolutePath(origin.path);
-      }
-      origin.path = entry->second;
-    }
   }
   return written;
 }

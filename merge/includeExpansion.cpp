@@ -102,7 +102,7 @@ void includeExpansion::mergeOpenedFile(const std::string& name, std::vector<char
   sourceCursor cursor;
   sourceCursor* const including = cursor_;
   if (lineMap_ != nullptr) {
-    cursor.path = lineMap_->pathNumber(absolutePath(path));
+    cursor.path = lineMap_->pathNumber(path);
     cursor.includedFromPath = including ? includingPath_ : cursor.path;
     cursor.includedFromLine = including ? includingLine_ : 1;
   }
@@ -145,9 +145,12 @@ void includeExpansion::mergeOpenedFile(const std::string& name, std::vector<char
     copyChunks(name, source, !source.whole());
   }
   // The end marker stands for the statement that included the file; the
-  // top-level file's for its own last line.
+  // closing line for the top-level file's own last module end (the one
+  // it replaces), or its last line when it has none.
   if (including == nullptr) {
-    cursor.includedFromLine = cursor.origins != nullptr ? 1 : cursor.lastLine();
+    cursor.includedFromLine = cursor.origins != nullptr  ? 1
+                              : cursor.moduleEndLine > 0 ? cursor.moduleEndLine
+                                                         : cursor.lastLine();
     topCursor_ = cursor;
   }
   cursor_ = including;
@@ -337,6 +340,9 @@ void includeExpansion::copyPiece(std::string_view piece, const char* at) {
     namesLineWritten_ = true;
   }
   if (isModuleEndLine(piece)) {
+    if (lineMap_ != nullptr) {
+      cursor_->moduleEndLine = cursor_->lineOf(at);
+    }
     return;
   }
   if (isModuleHeaderLine(piece)) {

@@ -57,6 +57,7 @@ class includeExpansion {
     const char* countedTo = nullptr;                        // line ends before it are counted
     long line = 1;                                          // the line countedTo stands on
     bool endsInLineEnd = false;                             // the last byte counted was a line end
+    long moduleEndLine = 0;                                 // its last dropped module end, if any
     int includedFromPath = -1;                              // the statement that included the file
     long includedFromLine = 1;
 

@@ -96,7 +96,7 @@ expect_build "a file rewritten with its own bytes" yes no
 echo "== uil's error at the original file and line"
 edit sub/panel.uil "2s/.*/value panel_text : ;/"
 ! run_build || fail "a syntax error: the build succeeded"
-grep -q -P "^\t\t line: 2  file: \Q$ui/sub/panel.uil\E$" "$work/log" ||
+grep -q -P "^\t\t line: 2  file: sub/panel.uil$" "$work/log" ||
   fail "a syntax error: no location at sub/panel.uil line 2"
 grep -q "^Error: unexpected SEMICOLON token seen" "$work/log" ||
   fail "a syntax error: no uil message"
