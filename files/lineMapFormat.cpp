@@ -45,7 +45,9 @@ bool unescapePath(std::string_view text, std::string& path) {
   return !path.empty();
 }
 
-std::string headerError() { return "line 1: not \"" + std::string(kLineMapHeader) + "\""; }
+std::string headerError() {
+  return "line 1: not \"" + std::string(kLineMapHeader) + "\"";
+}
 
 }  // namespace
 

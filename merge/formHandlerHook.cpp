@@ -38,7 +38,13 @@ bool generateFormHandlerSource(const std::string& name, const std::string& path,
     int descriptor = -1;
     status = runFormHandlerGenerator(path, hooks, generatedName, descriptor, written);
   } catch (const uilMissingSource& missing) {
-    failMerge("\nERROR : file %s not found\n\n", missing.name().c_str());
+    // The handler statement that names the file is the place of the failure.
+    failurePlace place;
+    if (const uilErrorLocation* location = missing.getLocation()) {
+      place.at = {location->path, location->line};
+    }
+    failMergeAt(missing.getLocation() != nullptr ? &place : nullptr,
+                "\nERROR : file %s not found\n\n", missing.name().c_str());
   } catch (const std::bad_alloc&) {
     failMerge("\nERROR : Unable to Allocate Memory in UIL Preprocessing of %s\n", name.c_str());
   } catch (const std::exception& e) {

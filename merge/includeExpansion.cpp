@@ -94,7 +94,9 @@ void includeExpansion::mergeOpenedFile(const std::string& name, std::vector<char
   std::string path;
   openedFile file = openIncludeFile(name, path);
   if (file.descriptor < 0) {
-    failMerge("\nERROR : file %s not found\n\n", name.c_str());
+    failurePlace place;
+    failMergeAt(includePlace(place) ? &place : nullptr, "\nERROR : file %s not found\n\n",
+                name.c_str());
   }
   descriptorCloser closeSource(file.descriptor);
   sources_.opened(depth_ == 1 ? sourceRole::input : sourceRole::include, name, path, file.info);
@@ -105,6 +107,7 @@ void includeExpansion::mergeOpenedFile(const std::string& name, std::vector<char
     cursor.path = lineMap_->pathNumber(path);
     cursor.includedFromPath = including ? includingPath_ : cursor.path;
     cursor.includedFromLine = including ? includingLine_ : 1;
+    cursor.parent = including;
   }
 
   const bool regular = S_ISREG(file.info.st_mode);
@@ -330,6 +333,18 @@ void includeExpansion::followInclude(const char* statement) {
       includingLine_ = origin->line;
     }
   }
+}
+
+bool includeExpansion::includePlace(failurePlace& place) const {
+  if (lineMap_ == nullptr || cursor_ == nullptr) {
+    return false;
+  }
+  place.at = {lineMap_->pathName(includingPath_), includingLine_};
+  for (const sourceCursor* file = cursor_; file->parent != nullptr; file = file->parent) {
+    place.includedFrom.push_back(
+        {lineMap_->pathName(file->includedFromPath), file->includedFromLine});
+  }
+  return true;
 }
 
 void includeExpansion::copyPiece(std::string_view piece, const char* at) {

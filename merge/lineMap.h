@@ -19,6 +19,8 @@ class lineMap {
  public:
   /// The number standing for a path in the records.
   int pathNumber(const std::string& path);
+  /// The path a number stands for.
+  const std::string& pathName(int number) const { return paths_[static_cast<std::size_t>(number)]; }
 
   /// Bytes written as they stand in a source, its first byte on line.
   void fromSource(int path, long line, std::string_view bytes) { add(path, line, 1, bytes); }

@@ -23,7 +23,9 @@ const severityWord* severityOf(std::string_view text) {
 }
 
 // uil echoes the source line and a caret line under it, each after a tab.
-bool isEchoLine(std::string_view text) { return text.starts_with('\t') && !text.starts_with("\t\t"); }
+bool isEchoLine(std::string_view text) {
+  return text.starts_with('\t') && !text.starts_with("\t\t");
+}
 
 // The caret line: a tab, blanks, then "*" and nothing after it.
 long long caretColumn(std::string_view text) {

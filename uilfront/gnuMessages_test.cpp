@@ -35,9 +35,9 @@ TEST(gnuMessages, eachMessageBecomesOneLocatedLineWithItsSource) {
   ASSERT_TRUE(records.has_value()) << error;
   const lineMapIndex map(std::move(*records));
   // Merged line 6 is 140 characters long: uil counts it as lines 6 and 7.
-  const mergedFile merged{map, [](std::string_view name) { return name == "app.uil"; },
-                          uilLineNumbers::ofText("1\n2\n3\n4\n5\n" + std::string(140, 'x') +
-                                                 "\n7\n")};
+  const mergedFile merged{
+      map, [](std::string_view name) { return name == "app.uil"; },
+      uilLineNumbers::ofText("1\n2\n3\n4\n5\n" + std::string(140, 'x') + "\n7\n")};
   const gnuCase cases[] = {
       {"an error with its source and caret",
        "\n\tvalue b : zz;\n\t          *\nError: value zz was never defined\n"
@@ -81,13 +81,16 @@ TEST(gnuMessages, eachMessageBecomesOneLocatedLineWithItsSource) {
 TEST(gnuMessages, withoutAMapTheLocationIsUilsOwn) {
   gnuMessageFilter filter(nullptr);
   const std::string out =
-      filtered(filter, "\n\tvalue b : ;\n\t          *\nError: unexpected SEMICOLON token seen\n"
-                       "\t\t line: 5  file: app.uil\n");
-  EXPECT_EQ("app.uil:5:11: error: unexpected SEMICOLON token seen\n    5 | value b : ;\n"
-            "      |           ^\n",
-            out);
+      filtered(filter,
+               "\n\tvalue b : ;\n\t          *\nError: unexpected SEMICOLON token seen\n"
+               "\t\t line: 5  file: app.uil\n");
+  EXPECT_EQ(
+      "app.uil:5:11: error: unexpected SEMICOLON token seen\n    5 | value b : ;\n"
+      "      |           ^\n",
+      out);
   // The form gcc's manual gives for a message editors can read.
-  EXPECT_TRUE(std::regex_search(out, std::regex("^[^:]+:[0-9]+(:[0-9]+)?: (error|warning|note): ")));
+  EXPECT_TRUE(
+      std::regex_search(out, std::regex("^[^:]+:[0-9]+(:[0-9]+)?: (error|warning|note): ")));
 }
 
 }  // namespace

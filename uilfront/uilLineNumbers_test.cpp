@@ -21,7 +21,7 @@ TEST(uilLineNumbers, longLinesTakeOneUilLinePerStretch) {
                            std::string(262, 'z') + "\nb\n" + std::string(131, 'w');
   const uilLineNumbers numbers = uilLineNumbers::ofText(text);
   const numberCase cases[] = {
-      {0, 0, 0}, {1, 1, 0}, {2, 2, 0}, {3, 3, 0}, {4, 3, 1}, {5, 4, 0},
+      {0, 0, 0}, {1, 1, 0}, {2, 2, 0}, {3, 3, 0}, {4, 3, 1},   {5, 4, 0},
       {6, 4, 1}, {7, 4, 2}, {8, 5, 0}, {9, 6, 0}, {20, 17, 0},
   };
   for (const numberCase& c : cases) {
