@@ -131,6 +131,17 @@ void nameSet(benchmark::State& state) {
   settle(state, n);
 }
 
+/// The texts and objects alone, without a container: the runner's memory
+/// pass measures each container's peak above this one's.
+void setupOnly(benchmark::State& state) {
+  const auto n = static_cast<size_t>(state.range(0));
+  benchmark::DoNotOptimize(textsOf(n).data());
+  benchmark::DoNotOptimize(objectsOf(n).data());
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(n);
+  }
+}
+
 using stdTextMap = std::map<std::string, std::string>;
 using velmoPointerList = velmoList<const benchObject*>;
 using stdPointerList = std::list<const benchObject*>;
@@ -152,5 +163,7 @@ BENCHMARK(textMap<stdTextMap>)->Name("std/textMap")->Apply(sizes);
 BENCHMARK(textMap<velmoTextMap>)->Name("velmo/textMap")->Apply(sizes);
 BENCHMARK(nameSet<std::set<std::string>>)->Name("std/nameSet")->Apply(sizes);
 BENCHMARK(nameSet<velmoSet<std::string>>)->Name("velmo/nameSet")->Apply(sizes);
+
+BENCHMARK(setupOnly)->Name("setup/texts")->Apply(sizes);
 
 BENCHMARK_MAIN();

@@ -57,7 +57,7 @@ void readFileTreeAt(const std::string& reference, uilNode* node, const std::stri
   std::string path = resolveSourcePath(reference);
   fileIdentity identity = identityOf(path);
   if (observer && identity.known) {
-    observer(path, identity.status);
+    observer(sourceVisit{reference, path, identity.status, chain.size(), name});
   }
   for (const fileIdentity& above : chain) {
     if (above == identity) {
