@@ -151,8 +151,9 @@ TEST(diagnostics, eachErrorInBothForms) {
         ++located;
       } else {
         EXPECT_TRUE(line.empty() || line.starts_with("In file included from ") ||
-                    line.starts_with("                 from ") || line.starts_with("fendro: error: ") ||
-                    line.find(" | ") != std::string::npos || line.starts_with("Info: "))
+                    line.starts_with("                 from ") ||
+                    line.starts_with("fendro: error: ") || line.find(" | ") != std::string::npos ||
+                    line.starts_with("Info: "))
             << line;
       }
     }

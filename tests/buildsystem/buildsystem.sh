@@ -57,7 +57,7 @@ case "$generator" in
   *) build_tool=$(command -v make) ;;
 esac
 if cmake -S "$work/the project" -B "$work/no-uil" -G "$generator" -DCMAKE_PREFIX_PATH="$work/prefix" \
-     -DCMAKE_MAKE_PROGRAM="$build_tool" -DCMAKE_C_COMPILER="$(command -v cc)" -DCMAKE_FIND_USE_CMAKE_SYSTEM_PATH=OFF \
+     -DCMAKE_MAKE_PROGRAM="$build_tool" -DCMAKE_FIND_USE_CMAKE_SYSTEM_PATH=OFF \
      -DCMAKE_FIND_USE_SYSTEM_ENVIRONMENT_PATH=OFF >"$work/log" 2>&1; then
   fail "configured without uil"
 fi
