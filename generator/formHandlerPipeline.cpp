@@ -127,6 +127,7 @@ int runFormHandlerGenerator(const std::string& sourcePath, const generatorRunHoo
     }
   } catch (const uilException& error) {
     printGeneratorErrorBanner(error);
+    printGeneratorErrorLine(error);
     parser.releaseTree();
     return -1;
   }

@@ -1,6 +1,15 @@
 /* fendro: merges the Motif UIL sources of an application into one module,
  * and carries the tracked allocator that its generator allocates through.
- * A plain C header, usable from C and C++. */
+ * A plain C header, usable from C and C++; fendro(3) describes each routine.
+ *
+ * The library keeps process-wide state for one thread: the merge's run
+ * state and the allocator's tables, settings and totals. Every call must
+ * come from one thread at a time (a program with threads serialises them
+ * itself); nothing here locks. The allocator's busy flag
+ * (velmo_alloc_query with which 3) is 1 while one of its entry points runs and 0
+ * otherwise: it lets a host see, from a signal handler for instance, that
+ * the allocator was interrupted inside a call, and is no lock. cmain and
+ * fendro_include_tree end the process and never return to the caller. */
 #ifndef FENDRO_H_
 #define FENDRO_H_
 

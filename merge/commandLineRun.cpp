@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "files/diagnosticStyle.h"
 #include "files/includePath.h"
 #include "files/scratchFile.h"
 #include "files/wholeWrite.h"
@@ -194,7 +195,10 @@ int runMergeOrThrow(int argc, char** argv, outputSink& output, sideFile& depfile
   }
   sourceRecord sources(output, outputName, depfile.wanted() || linemap.wanted());
   lineMap lines;
-  includeExpansion run(style, output, sources, linemap.wanted() ? &lines : nullptr);
+  // The one-line form of a failure names the include statement's place,
+  // which only a run that counts lines knows.
+  includeExpansion run(style, output, sources,
+                       linemap.wanted() || gnuDiagnostics() ? &lines : nullptr);
   run.names().add(inputName);
   run.mergeFile(inputName);
   if (style == includeStyle::uil) {

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <exception>
 #include <new>
-#include <unordered_map>
 
 #include "files/absolutePath.h"
 #include "generator/errors/missingSource.h"
@@ -47,7 +46,13 @@ bool generateFormHandlerSource(const std::string& name, const std::string& path,
     int descriptor = -1;
     status = runFormHandlerGenerator(path, hooks, generatedName, descriptor, written);
   } catch (const uilMissingSource& missing) {
-    failMerge("\nERROR : file %s not found\n\n", missing.name().c_str());
+    // The handler statement that names the file is the place of the failure.
+    failurePlace place;
+    if (const uilErrorLocation* location = missing.getLocation()) {
+      place.at = {location->path, location->line};
+    }
+    failMergeAt(missing.getLocation() != nullptr ? &place : nullptr,
+                "\nERROR : file %s not found\n\n", missing.name().c_str());
   } catch (const std::bad_alloc&) {
     failMerge("\nERROR : Unable to Allocate Memory in UIL Preprocessing of %s\n", name.c_str());
   } catch (const std::exception& e) {
@@ -58,18 +63,6 @@ bool generateFormHandlerSource(const std::string& name, const std::string& path,
   }
   if (!written && generated.exists()) {
     generated.remove();
-  }
-  if (written && origins != nullptr) {
-    // An origin per generated object, but only a few files: each path is
-    // made absolute once.
-    std::unordered_map<std::string, std::string> absolute;
-    for (generatedOrigin& origin : *origins) {
-      auto [entry, added] = absolute.try_emplace(origin.path);
-      if (added) {
-        entry->second = absolutePath(origin.path);
-      }
-      origin.path = entry->second;
-    }
   }
   return written;
 }

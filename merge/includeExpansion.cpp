@@ -76,11 +76,14 @@ void includeExpansion::mergeFile(const std::string& name) {
 void includeExpansion::mergeOpenedFile(const std::string& name, std::vector<char>& buffer) {
   std::string path;
   openedFile file = openIncludeFile(name, path);
-  if (file.descriptor < 0 && file.missing()) {
-    failMerge("\nERROR : file %s not found\n\n", name.c_str());
-  }
   if (file.descriptor < 0) {
-    failMerge("\nERROR : file %s cannot be opened: %s\n\n", name.c_str(), strerror(file.error));
+    failurePlace place;
+    const failurePlace* at = includePlace(place) ? &place : nullptr;
+    if (file.missing()) {
+      failMergeAt(at, "\nERROR : file %s not found\n\n", name.c_str());
+    }
+    failMergeAt(at, "\nERROR : file %s cannot be opened: %s\n\n", name.c_str(),
+                strerror(file.error));
   }
   descriptorGuard closeSource(file.descriptor);
   sources_.opened(depth_ == 1 ? sourceRole::input : sourceRole::include, name, path, file.info);
@@ -88,9 +91,10 @@ void includeExpansion::mergeOpenedFile(const std::string& name, std::vector<char
   sourceCursor cursor;
   sourceCursor* const including = cursor_;
   if (lineMap_ != nullptr) {
-    cursor.path = lineMap_->pathNumber(absolutePath(path));
+    cursor.path = lineMap_->pathNumber(path);
     cursor.includedFromPath = including ? includingPath_ : cursor.path;
     cursor.includedFromLine = including ? includingLine_ : 1;
+    cursor.parent = including;
   }
 
   const bool regular = S_ISREG(file.info.st_mode);
@@ -138,9 +142,12 @@ void includeExpansion::mergeOpenedFile(const std::string& name, std::vector<char
     copyChunks(name, source, !source.whole());
   }
   // The end marker stands for the statement that included the file; the
-  // top-level file's for its own last line.
+  // closing line for the top-level file's own last module end (the one
+  // it replaces), or its last line when it has none.
   if (including == nullptr) {
-    cursor.includedFromLine = cursor.origins != nullptr ? 1 : cursor.lastLine();
+    cursor.includedFromLine = cursor.origins != nullptr  ? 1
+                              : cursor.moduleEndLine > 0 ? cursor.moduleEndLine
+                                                         : cursor.lastLine();
     topCursor_ = cursor;
     topName_ = name;
   }
@@ -333,6 +340,18 @@ void includeExpansion::followInclude(const char* statement) {
   }
 }
 
+bool includeExpansion::includePlace(failurePlace& place) const {
+  if (lineMap_ == nullptr || cursor_ == nullptr) {
+    return false;
+  }
+  place.at = {lineMap_->pathName(includingPath_), includingLine_};
+  for (const sourceCursor* file = cursor_; file->parent != nullptr; file = file->parent) {
+    place.includedFrom.push_back(
+        {lineMap_->pathName(file->includedFromPath), file->includedFromLine});
+  }
+  return true;
+}
+
 void includeExpansion::copyPiece(std::string_view piece, const char* at) {
   if (isCaseInsensitiveLine(piece)) {
     if (namesLineWritten_) {
@@ -341,6 +360,9 @@ void includeExpansion::copyPiece(std::string_view piece, const char* at) {
     namesLineWritten_ = true;
   }
   if (isModuleEndLine(piece)) {
+    if (lineMap_ != nullptr) {
+      cursor_->moduleEndLine = cursor_->lineOf(at);
+    }
     return;
   }
   if (isModuleHeaderLine(piece)) {

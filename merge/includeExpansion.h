@@ -11,6 +11,7 @@
 
 #include "merge/includeStyle.h"
 #include "merge/lineMap.h"
+#include "merge/mergeFailure.h"
 #include "merge/mergeObserver.h"
 #include "merge/outputSink.h"
 #include "merge/pieceChunks.h"
@@ -35,7 +36,8 @@ class includeExpansion {
   static constexpr int kMaxNesting = 200;
 
   /// With a line map, every byte written to the output is recorded in it
-  /// with the file and line it came from.
+  /// with the file and line it came from; a failure about an include
+  /// statement then names its place.
   includeExpansion(includeStyle style, outputSink& output, sourceRecord& sources,
                    lineMap* lines = nullptr)
       : style_(style), output_(output), sources_(sources), lineMap_(lines) {}
@@ -62,6 +64,8 @@ class includeExpansion {
     const char* countedTo = nullptr;                        // line ends before it are counted
     long line = 1;                                          // the line countedTo stands on
     bool endsInLineEnd = false;                             // the last byte counted was a line end
+    long moduleEndLine = 0;                                 // its last dropped module end, if any
+    const sourceCursor* parent = nullptr;                   // the including file's, if any
     int includedFromPath = -1;                              // the statement that included the file
     long includedFromLine = 1;
 
@@ -76,6 +80,9 @@ class includeExpansion {
   void emitFor(std::string_view bytes, int path, long line);
   /// Notes the include statement at statement as the one being followed.
   void followInclude(const char* statement);
+  /// The include statement being followed and those that led to its file;
+  /// false when lines are not counted or the top-level file is the one.
+  bool includePlace(failurePlace& place) const;
 
   void mergeOpenedFile(const std::string& name, std::vector<char>& buffer);
   /// Copies the file the chunks read, from its first chunk on.

@@ -168,7 +168,6 @@ TEST_F(buildOutputsTest, theLineMapLeadsEveryMergedLineBackToItsSource) {
   processResult r = run({"-I" + tree_.at("inc dir"), "main.uil", "app.uil"},
                         {"FENDRO_LINEMAP=" + tree_.at("ui/app.linemap")});
   ASSERT_EQ(0, r.status) << r.err;
-  const std::string ui = tree_.at("ui");
   const std::string inc = tree_.at("inc dir");
   std::string merged = tree_.read("ui/app.uil");
   // The generated block, between its markers, stands for the form-handler
@@ -191,57 +190,47 @@ TEST_F(buildOutputsTest, theLineMapLeadsEveryMergedLineBackToItsSource) {
   }();
   ASSERT_EQ(18u, generatedLines);  // two "!" lines, a group of ten lines, an atom of six
   const std::string after = std::to_string(14 + generatedLines);
+  // Each file by the name the merge opened it under: relative to the folder
+  // the merge ran in, or under the -I directory as given.
   EXPECT_EQ(
-      "fendro-linemap 1\n"
-      "1 1 1 " +
-          ui +
-          "/main.uil\n"
-          "3 3 0 " +
-          ui +
-          "/main.uil\n"
-          "4 2 1 " +
-          ui +
-          "/sub/panel.uil\n"
-          "5 4 1 " +
-          ui +
-          "/sub/panel.uil\n"
-          "6 3 0 " +
-          ui +
-          "/main.uil\n"
-          "7 4 0 " +
-          ui +
-          "/main.uil\n"
-          "8 1 1 " +
-          ui +
-          "/sub/more.uil\n"
-          "9 4 0 " +
-          ui +
-          "/main.uil\n"
-          "10 5 0 " +
-          ui +
-          "/main.uil\n"
-          "11 2 1 " +
+      "fendro-linemap 1\n1 1 1 main.uil\n3 3 0 main.uil\n4 2 1 sub/panel.uil\n"
+      "5 4 1 sub/panel.uil\n6 3 0 main.uil\n7 4 0 main.uil\n8 1 1 sub/more.uil\n"
+      "9 4 0 main.uil\n10 5 0 main.uil\n11 2 1 " +
           inc +
-          "/shared.uih\n"
-          "12 5 0 " +
-          ui +
-          "/main.uil\n"
-          "13 6 0 " +
-          ui +
-          "/main.uil\n"
-          "14 1 0 " +
-          ui +
-          "/forms.uil\n"
+          "/shared.uih\n12 5 0 main.uil\n13 6 0 main.uil\n14 1 0 forms.uil\n"
           // the group made of the title form, then the atom: each at its
           // header line in the handler file
-          "16 1 0 " +
-          ui +
-          "/handlers/outer.uil\n"
-          "26 11 0 " +
-          ui + "/handlers/outer.uil\n" + after + " 6 0 " + ui + "/main.uil\n" +
-          std::to_string(15 + generatedLines) + " 7 1 " + ui + "/main.uil\n" +
-          std::to_string(16 + generatedLines) + " 7 0 " + ui + "/main.uil\n",
+          "16 1 0 handlers/outer.uil\n26 11 0 handlers/outer.uil\n" +
+          after + " 6 0 main.uil\n" + std::to_string(15 + generatedLines) + " 7 1 main.uil\n" +
+          std::to_string(16 + generatedLines) + " 7 0 main.uil\n",
       tree_.read("ui/app.linemap"));
 }
 
 }  // namespace
+
+// The closing "end module;" stands where the top-level file's own module
+// end did, however many lines follow it; without one, at the file's last
+// line.
+TEST(lineMapClosingLine, standsForTheTopFilesLastModuleEnd) {
+  struct closingCase {
+    const char* main;
+    const char* lastRecord;
+  };
+  const closingCase cases[] = {
+      {"module m\nvalue a : 1;\nend module;\n\n\n", "5 3 0 main.uil\n"},
+      {"module m\nend module;\nvalue a : 1;\nEND MODULE;\n! done\n", "4 4 0 main.uil\n"},
+      {"module m\nvalue a : 1;\n\n", "4 3 0 main.uil\n"},
+  };
+  for (const closingCase& c : cases) {
+    SCOPED_TRACE(c.main);
+    tempTree tree;
+    tree.write("main.uil", c.main);
+    processOptions options;
+    options.directory = tree.path();
+    options.environment = {"FENDRO_LINEMAP=app.linemap"};
+    processResult r = runProcess({FENDRO_LAUNCHER, "main.uil", "app.uil", "1"}, options);
+    ASSERT_EQ(0, r.status) << r.err;
+    const std::string map = tree.read("app.linemap");
+    EXPECT_EQ(c.lastRecord, map.substr(map.rfind('\n', map.size() - 2) + 1));
+  }
+}
