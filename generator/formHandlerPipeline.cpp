@@ -2,7 +2,6 @@
 // single place where the generator's errors are caught and reported.
 #include "generator/formHandlerPipeline.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #ifdef __GLIBC__
@@ -17,7 +16,9 @@
 #include <string_view>
 #include <vector>
 
+#include "files/descriptorGuard.h"
 #include "files/pieceLength.h"
+#include "files/uniqueFile.h"
 #include "generator/errors/errorBanner.h"
 #include "generator/errors/uilException.h"
 #include "generator/morvexParser.h"
@@ -29,12 +30,8 @@ namespace {
 // open for reading and writing; -1 when none does.
 int makeOwnGeneratedFile(std::string& name) {
   for (const std::string& directory : generatedFileFolders()) {
-    std::string pattern = directory + "/" + kGeneratedFilePrefix + "XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    int descriptor = ::mkostemp(buffer.data(), O_CLOEXEC);
+    int descriptor = createUniqueFile(directory, kGeneratedFilePrefix, name);
     if (descriptor >= 0) {
-      name.assign(buffer.data());
       return descriptor;
     }
   }
@@ -140,20 +137,13 @@ int runFormHandlerGenerator(const std::string& sourcePath, const generatorRunHoo
 
 int runFormHandlerGenerator(const std::string& sourcePath, std::string& temporaryName,
                             bool& generated) {
-  int descriptor = -1;
   generatorRunHooks hooks;
   hooks.makeGeneratedFile = makeOwnGeneratedFile;
   // The run sets the descriptor as soon as the file is made, so it is closed
   // on every way out, memory running out included.
-  struct closeAtEnd {
-    int& descriptor;
-    ~closeAtEnd() {
-      if (descriptor >= 0) {
-        ::close(descriptor);
-      }
-    }
-  } closer{descriptor};
-  int status = runFormHandlerGenerator(sourcePath, hooks, temporaryName, descriptor, generated);
+  descriptorGuard generatedFile;
+  int status = runFormHandlerGenerator(sourcePath, hooks, temporaryName, generatedFile.descriptor(),
+                                       generated);
   if (status != 0 && !temporaryName.empty()) {
     std::remove(temporaryName.c_str());
     temporaryName.clear();

@@ -162,7 +162,7 @@ TEST(runFormHandlerGenerator, writesOnlyThroughTheDescriptorItWasGiven) {
     ::symlink(tree.at("victim.uil").c_str(), name.c_str());
     return made;
   };
-  hooks.sourceOpened = [&](const std::string& path, const struct stat&) { read.push_back(path); };
+  hooks.sourceOpened = [&](const sourceVisit& visit) { read.push_back(visit.path); };
   std::string generatedName;
   int descriptor = -1;
   bool generated = false;

@@ -24,6 +24,13 @@ extern "C" {
  *  -1 (255) after any failure. */
 FENDRO_API int cmain(int argc, char** argv);
 
+/** Prints what a merge of the command line [-Idir ...] input [style] reads
+ *  (argv[0] is not looked at) to standard output: as indented text, or,
+ *  when graph is not 0, as a Graphviz digraph. The merge runs by its own
+ *  rules but writes no output and no side file. Never returns: the process
+ *  ends with the status the merge would have (0, or -1 after its message). */
+FENDRO_API int fendro_include_tree(int argc, char** argv, int graph);
+
 /* ---- The tracked allocator --------------------------------------------- */
 
 /** Configures the allocator on the first call, from VELMO_MEMORY_DEBUG_LEVEL;

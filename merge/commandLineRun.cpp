@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "files/includePath.h"
+#include "files/scratchFile.h"
+#include "files/wholeWrite.h"
 #include "merge/dependencyFile.h"
 #include "merge/includeExpansion.h"
 #include "merge/includeOptions.h"
@@ -23,9 +25,9 @@
 #include "merge/lineMap.h"
 #include "merge/mergeFailure.h"
 #include "merge/outputSink.h"
-#include "merge/scratchFile.h"
 #include "merge/sourceRecord.h"
 #include "merge/standardStreams.h"
+#include "merge/styleChoice.h"
 
 namespace {
 
@@ -79,30 +81,17 @@ bool readNumberFromInput(long& number, bool& ended) {
   return leadingNumber(digits.c_str(), number) && digits != "+" && digits != "-";
 }
 
-bool endsWith(const std::string& text, const char* tail) {
-  std::string::size_type n = std::char_traits<char>::length(tail);
-  return text.size() >= n && text.compare(text.size() - n, n, tail) == 0;
-}
-
 includeStyle chooseStyle(int argc, char** argv, int styleIndex, const std::string& inputName) {
   if (styleIndex < argc) {
-    long number = 0;
-    if (leadingNumber(argv[styleIndex], number) && (number == 1 || number == 2)) {
-      return static_cast<includeStyle>(number);
+    if (std::optional<includeStyle> named = styleNamedBy(argv[styleIndex])) {
+      return *named;
     }
   }
-  // Only the last three characters count: myUIL is a UIL source too.
-  std::string upper = inputName;
-  for (char& c : upper) {
-    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  }
-  if (endsWith(upper, "UIL")) {
-    fputs("\nfile format assumed to be uil\n", stdout);
-    return includeStyle::uil;
-  }
-  if (endsWith(upper, "KBV")) {
-    fputs("\nfile format assumed to be KBV\n", stdout);
-    return includeStyle::kbv;
+  if (std::optional<includeStyle> told = styleOfName(inputName)) {
+    fputs(*told == includeStyle::uil ? "\nfile format assumed to be uil\n"
+                                     : "\nfile format assumed to be KBV\n",
+          stdout);
+    return *told;
   }
   fputs("\nChoose format of include file statements:", stdout);
   int number = 1;

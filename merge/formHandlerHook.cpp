@@ -14,7 +14,8 @@
 
 bool generateFormHandlerSource(const std::string& name, const std::string& path,
                                sourceRecord& sources, scratchFile& generated,
-                               std::vector<generatedOrigin>* origins) {
+                               std::vector<generatedOrigin>* origins, mergeObserver* observer,
+                               int depth) {
   printf("accessing morvex... input=%s\n", name.c_str());
   generatorRunHooks hooks;
   // The generated file is a scratch file of the run: removed on every way
@@ -28,8 +29,14 @@ bool generateFormHandlerSource(const std::string& name, const std::string& path,
     }
     return -1;
   };
-  hooks.sourceOpened = [&sources](const std::string& handlerPath, const struct stat& info) {
-    sources.opened(sourceRole::handler, handlerPath, handlerPath, info);
+  hooks.sourceOpened = [&sources, observer, depth](const sourceVisit& visit) {
+    sources.opened(sourceRole::handler, visit.path, visit.path, visit.info);
+    // The source itself was told as the file entered.
+    if (observer != nullptr && visit.depth > 0) {
+      observer->handlerFileRead(
+          {visit.reference, visit.path, visit.info, depth + static_cast<int>(visit.depth), {}},
+          visit.handler);
+    }
   };
   hooks.origins = origins;
   bool written = false;

@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "files/scratchFile.h"
 #include "generator/formHandlerPipeline.h"
-#include "merge/scratchFile.h"
+#include "merge/mergeObserver.h"
 #include "merge/sourceRecord.h"
 
 /// Runs the generator on the form-handler source found at path (name as
@@ -16,10 +17,12 @@
 /// and removes it when it goes. Every file the generator reads is told to
 /// sources. Fails the run when the generator fails.
 /// With origins, the origins of the generated lines are put there, their
-/// paths absolute.
+/// paths absolute. With an observer, every handler file the generator
+/// reads is told to it, below the source's depth.
 bool generateFormHandlerSource(const std::string& name, const std::string& path,
                                sourceRecord& sources, scratchFile& generated,
-                               std::vector<generatedOrigin>* origins);
+                               std::vector<generatedOrigin>* origins,
+                               mergeObserver* observer = nullptr, int depth = 0);
 
 /// Removes the generated file after its copy; fails the run when it cannot.
 void removeGeneratedSource(scratchFile& generated);

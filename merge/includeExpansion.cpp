@@ -13,6 +13,7 @@
 #include <new>
 #include <optional>
 
+#include "files/descriptorGuard.h"
 #include "files/includePath.h"
 #include "generator/formHandlerPipeline.h"
 #include "merge/formHandlerHook.h"
@@ -32,25 +33,6 @@ void check(const std::string& name, pieceChunks::status status) {
     failMerge("\nERROR : Unable to read file %s\n\n", name.c_str());
   }
 }
-
-// Closes a descriptor on every way out of a level.
-class descriptorCloser {
- public:
-  explicit descriptorCloser(int descriptor) : descriptor_(descriptor) {}
-  ~descriptorCloser() { closeNow(); }
-  descriptorCloser(const descriptorCloser&) = delete;
-  descriptorCloser& operator=(const descriptorCloser&) = delete;
-
-  void closeNow() {
-    if (descriptor_ >= 0) {
-      close(descriptor_);
-      descriptor_ = -1;
-    }
-  }
-
- private:
-  int descriptor_;
-};
 
 // True when a piece of the file holds the form-handler class name. A file
 // read in several chunks is looked at chunk by chunk: chunks start where
@@ -96,7 +78,7 @@ void includeExpansion::mergeOpenedFile(const std::string& name, std::vector<char
   if (file.descriptor < 0) {
     failMerge("\nERROR : file %s not found\n\n", name.c_str());
   }
-  descriptorCloser closeSource(file.descriptor);
+  descriptorGuard closeSource(file.descriptor);
   sources_.opened(depth_ == 1 ? sourceRole::input : sourceRole::include, name, path, file.info);
 
   sourceCursor cursor;
@@ -119,10 +101,17 @@ void includeExpansion::mergeOpenedFile(const std::string& name, std::vector<char
   scratchFile generated;
   std::vector<generatedOrigin> origins;
   bool replaced = false;
-  if (source.whole() ? isFormHandlerText(source.chunk().data(), source.chunk().size())
-                     : mentionsFormHandler(name, source)) {
-    replaced = generateFormHandlerSource(name, path, sources_, generated,
-                                         lineMap_ != nullptr ? &origins : nullptr);
+  const bool formHandler = source.whole()
+                               ? isFormHandlerText(source.chunk().data(), source.chunk().size())
+                               : mentionsFormHandler(name, source);
+  if (observer_ != nullptr) {
+    observer_->fileEntered({name, path, file.info, depth_ - 1, statement_}, formHandler);
+    statement_ = {};
+  }
+  if (formHandler) {
+    replaced =
+        generateFormHandlerSource(name, path, sources_, generated,
+                                  lineMap_ != nullptr ? &origins : nullptr, observer_, depth_ - 1);
     if (replaced && lineMap_ != nullptr) {
       cursor.origins = &origins;
     }
@@ -206,6 +195,10 @@ void includeExpansion::copyChunks(const std::string& name, pieceChunks& chunks, 
 }
 
 namespace {
+
+std::string_view withoutLineEnd(std::string_view piece) {
+  return piece.empty() || piece.back() != '\n' ? piece : piece.substr(0, piece.size() - 1);
+}
 
 // Every keyword rule needs a first word that begins with I, N, E or M, and
 // none fires on a comment; most pieces of a UIL file have neither, and are
@@ -303,6 +296,7 @@ void includeExpansion::handlePiece(std::string_view piece, bool keywordPossible)
   } else if (keywordPossible) {
     if (std::optional<std::string> name = kbvIncludeName(piece)) {
       followInclude(start);
+      statement_ = withoutLineEnd(piece);
       mergeFile(*name);
       return;
     }
@@ -355,6 +349,9 @@ bool includeExpansion::handleUilInclude(std::string_view piece) {
   }
   // A name merged before, the top-level name included, leaves no trace.
   if (names_.contains(*name)) {
+    if (observer_ != nullptr) {
+      observer_->nameDropped(*name, depth_, withoutLineEnd(piece));
+    }
     return true;
   }
   names_.add(*name);
@@ -362,6 +359,7 @@ bool includeExpansion::handleUilInclude(std::string_view piece) {
   emitFor("!UIL_F_BEG '", includingPath_, includingLine_);
   emitFor(*name, includingPath_, includingLine_);
   emitFor("'\n", includingPath_, includingLine_);
+  statement_ = withoutLineEnd(piece);
   mergeFile(*name);
   return true;
 }

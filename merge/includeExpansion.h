@@ -11,6 +11,7 @@
 
 #include "merge/includeStyle.h"
 #include "merge/lineMap.h"
+#include "merge/mergeObserver.h"
 #include "merge/outputSink.h"
 #include "merge/pieceChunks.h"
 #include "merge/sourceRecord.h"
@@ -40,6 +41,10 @@ class includeExpansion {
       : style_(style), output_(output), sources_(sources), lineMap_(lines) {}
 
   includedNames& names() { return names_; }
+
+  /// Tells observer of every file as its copy begins, of every handler file
+  /// the generator reads and of every include statement dropped as a repeat.
+  void observeWith(mergeObserver* observer) { observer_ = observer; }
 
   /// Copies the named file into the output under the line rules, merging
   /// every include statement in its place. Fails the run when a file cannot
@@ -86,6 +91,8 @@ class includeExpansion {
   outputSink& output_;
   sourceRecord& sources_;
   lineMap* lineMap_;
+  mergeObserver* observer_ = nullptr;
+  std::string_view statement_;  // the include statement being followed, for the observer
   sourceCursor* cursor_ = nullptr;
   sourceCursor topCursor_;  // kept for the closing line
   int includingPath_ = -1;  // the include statement being followed

@@ -7,13 +7,12 @@
 
 #include <cerrno>
 
+#include "files/folderOf.h"
+#include "files/wholeWrite.h"
 #include "merge/mergeFailure.h"
 
 namespace {
 
-// Big enough that a merge writes in a few large system calls; a block at
-// least half this size goes out without being copied first.
-constexpr std::size_t kBlockBytes = 1 << 20;
 // Links followed from the output name before giving up, as the system does.
 constexpr int kMaxLinks = 40;
 
@@ -76,7 +75,7 @@ bool outputSink::open(const std::string& name) {
   if (descriptor_ < 0) {
     return false;
   }
-  buffer_.resize(kBlockBytes);
+  buffer_.resize(kWriteBlockBytes);
   used_ = 0;
   return true;
 }
@@ -89,6 +88,7 @@ bool outputSink::flush() {
 
 void outputSink::makeRoom(std::string_view bytes) {
   bool complete = flush();
+  // A block at least half the buffer goes out without being copied first.
   if (complete && bytes.size() >= buffer_.size() / 2) {
     complete = writeAllTo(descriptor_, bytes.data(), bytes.size());
   } else if (complete) {

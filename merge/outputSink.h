@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "merge/scratchFile.h"
+#include "files/scratchFile.h"
 
 class outputSink {
  public:

@@ -7,8 +7,9 @@
 # The real-client tests need the Motif UIL compiler (Debian package uil); the
 # allocator's memory-checker tests valgrind (package valgrind); the
 # build-system test Ninja and make; the packaging test dpkg-shlibdeps, file,
-# pkg-config, man and lintian; the format check clang-format-14; the fuzz
-# targets clang 14 with its runtime:
+# pkg-config, man and lintian; the format check clang-format-14; the include
+# graphs Graphviz's dot (package graphviz); the fuzz targets clang 14 with its
+# runtime:
 # installed here when missing and run as root, otherwise named in one line.
 # Usage: scripts/test.sh [--quick]   (--quick: the release build's tests only)
 set -eu
@@ -30,6 +31,8 @@ command -v man >/dev/null || need+=(man-db)
 # through strace.
 [ -x /usr/bin/time ] || need+=(time)
 command -v strace >/dev/null || need+=(strace)
+# fendro --graph: every graph of the golden cases goes through dot.
+command -v dot >/dev/null || need+=(graphviz)
 # The format check: the version the tree is formatted with.
 command -v clang-format-14 >/dev/null || need+=(clang-format-14)
 if [ "${1:-}" != "--quick" ]; then

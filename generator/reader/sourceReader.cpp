@@ -20,6 +20,7 @@
 #include "generator/objects/uilGroup.h"
 #include "generator/objects/uilHandler.h"
 #include "generator/reader/lineScanner.h"
+#include "generator/reader/sourceLine.h"
 #include "generator/reader/uilFile.h"
 
 namespace {
@@ -56,7 +57,7 @@ void readFileTreeAt(const std::string& reference, uilNode* node, const std::stri
   std::string path = resolveSourcePath(reference);
   fileIdentity identity = identityOf(path);
   if (observer && identity.known) {
-    observer(path, identity.status);
+    observer(sourceVisit{reference, path, identity.status, chain.size(), name});
   }
   for (const fileIdentity& above : chain) {
     if (above == identity) {
@@ -77,6 +78,12 @@ void readFileTreeAt(const std::string& reference, uilNode* node, const std::stri
   } catch (const uilFileError& error) {
     // The reader knows no path; the banner names the file that was empty.
     throw uilFileError(path, error.getMessage(), path);
+  } catch (uilException& error) {
+    // A statement error is about the line just read.
+    if (error.getLocation() == nullptr) {
+      error.setLocation(path, sourceLinesRead(in));
+    }
+    throw;
   }
   file->setName(name);
   in.close();
@@ -106,7 +113,21 @@ void readFileTreeAt(const std::string& reference, uilNode* node, const std::stri
       throw;
     }
     child->setParent(node);
-    readFileTreeAt(childReference, child, (*handler)->getName(), chain, observer);
+    try {
+      readFileTreeAt(childReference, child, (*handler)->getName(), chain, observer);
+    } catch (uilException& error) {
+      // A handler file that cannot be read is the fault of the handler
+      // statement naming it, as a missing include is the include line's.
+      if (error.getLocation() == nullptr && (*handler)->getOriginLine() > 0) {
+        error.setLocation(path, (*handler)->getOriginLine());
+      }
+      throw;
+    } catch (uilMissingSource& missing) {
+      if (missing.getLocation() == nullptr && (*handler)->getOriginLine() > 0) {
+        missing.setLocation(path, (*handler)->getOriginLine());
+      }
+      throw;
+    }
     ++handler;
   }
   chain.pop_back();

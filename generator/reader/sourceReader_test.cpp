@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,25 @@ TEST(readFileTree, buildsTheTreeDepthFirstInHandlerOrder) {
   uilNode* grandchild = first->getChildren()->front();
   EXPECT_EQ("h3", grandchild->getFile()->getName());
   EXPECT_EQ(1u, grandchild->getFile()->getValues().count("from_c"));
+}
+
+TEST(readFileTree, tellsTheObserverEachFileAsNamedWithItsDepthAndHandler) {
+  tempTree tree;
+  tree.write("main.uil", sourceWithHandlers({{"h1", "$FORMS_DIR/a.uil"}, {"h2", "b.uil"}}));
+  tree.write("a.uil", sourceWithHandlers({{"h3", "sub:c.uil"}}));
+  tree.write("b.uil", "value from_b : 1;\n");
+  tree.write("sub/c.uil", "value from_c : 1;\n");
+  inTree here(tree);
+
+  std::vector<std::string> visits;
+  treeRoot top;
+  readFileTree("main.uil", top.root, "", [&](const sourceVisit& visit) {
+    visits.push_back(std::to_string(visit.depth) + " " + visit.reference + " " + visit.path + " [" +
+                     visit.handler + "]");
+  });
+  EXPECT_EQ((std::vector<std::string>{"0 main.uil main.uil []", "1 $FORMS_DIR/a.uil a.uil [h1]",
+                                      "2 sub:c.uil sub/c.uil [h3]", "1 b.uil b.uil [h2]"}),
+            visits);
 }
 
 TEST(readFileTree, aFileWithoutHandlersHasNoChildrenList) {
@@ -259,3 +279,50 @@ TEST(deleteSubtree, deletesEveryNodeBelowAndKeepsTheNode) {
 }
 
 }  // namespace
+
+// The place an error is about: the statement line of a token error, the
+// handler statement of a handler file that cannot be found or read.
+TEST(readFileTree, errorsNameTheFileAndLineTheyAreAbout) {
+  struct locatedCase {
+    const char* title;
+    std::vector<std::pair<std::string, std::string>> files;  // main.uil first
+    std::string path;
+    long line;
+  };
+  const std::string handlerAt9 = sourceWithHandlers({{"h1", "sub.uil"}});
+  const std::vector<locatedCase> cases = {
+      {"token error in the top file",
+       {{"main.uil", "value a : 1;\nobject f QarnForm\n"}},
+       "main.uil",
+       2},
+      {"token error in a handler file",
+       {{"main.uil", handlerAt9}, {"sub.uil", "\n\n\nobject g QarnForm\n"}},
+       "sub.uil",
+       4},
+      {"empty handler file", {{"main.uil", handlerAt9}, {"sub.uil", ""}}, "main.uil", 10},
+      {"handler file found nowhere", {{"main.uil", handlerAt9}}, "main.uil", 10},
+  };
+  for (const locatedCase& c : cases) {
+    SCOPED_TRACE(c.title);
+    tempTree tree;
+    for (const auto& [name, text] : c.files) {
+      tree.write(name, text);
+    }
+    inTree here(tree);
+    treeRoot top;
+    std::optional<uilErrorLocation> location;
+    try {
+      readFileTree("main.uil", top.root, "");
+      ADD_FAILURE() << "no error";
+    } catch (const uilException& error) {
+      if (error.getLocation() != nullptr)
+        location = *error.getLocation();
+    } catch (const uilMissingSource& missing) {
+      if (missing.getLocation() != nullptr)
+        location = *missing.getLocation();
+    }
+    ASSERT_TRUE(location.has_value());
+    EXPECT_EQ(c.path, location->path);
+    EXPECT_EQ(c.line, location->line);
+  }
+}

@@ -276,7 +276,12 @@ void pruneHandlerFile(const uilHandler& handler, uilFile& file) {
   // A title naming an atom has no controls to follow: it cannot stand for
   // the handler's form any more than a missing object can.
   if (titleObject == nullptr || titleObject->getControls() == nullptr) {
-    throw uilObjectError(title, "Can't find object", title);
+    uilObjectError error(title, "Can't find object", title);
+    // The handler statement that names the title is what is wrong.
+    if (handler.getOriginPath() != nullptr && handler.getOriginLine() > 0) {
+      error.setLocation(*handler.getOriginPath(), handler.getOriginLine());
+    }
+    throw error;
   }
   const velmoStringList& controls = *titleObject->getControls();
   pruneObjects(title, controls, file.getObjects(), file.getValues());

@@ -1,35 +1,18 @@
 // An output stream onto an open file descriptor, written in large blocks.
 #include "generator/writer/descriptorOutput.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 
-namespace {
+#include "files/wholeWrite.h"
 
-constexpr std::size_t kBlockBytes = 1 << 20;
-
-}  // namespace
-
-descriptorBuffer::descriptorBuffer(int descriptor) : descriptor_(descriptor), block_(kBlockBytes) {
+descriptorBuffer::descriptorBuffer(int descriptor)
+    : descriptor_(descriptor), block_(kWriteBlockBytes) {
   setp(block_.data(), block_.data() + block_.size());
 }
 
 bool descriptorBuffer::writeOut() {
-  const char* at = pbase();
-  std::size_t left = static_cast<std::size_t>(pptr() - pbase());
-  while (left > 0 && !failed_) {
-    ssize_t written = ::write(descriptor_, at, left);
-    if (written < 0 && errno == EINTR) {
-      continue;
-    }
-    if (written <= 0) {
-      failed_ = true;
-      break;
-    }
-    at += written;
-    left -= static_cast<std::size_t>(written);
+  if (!failed_ && !writeAllTo(descriptor_, pbase(), static_cast<std::size_t>(pptr() - pbase()))) {
+    failed_ = true;
   }
   setp(block_.data(), block_.data() + block_.size());
   return !failed_;

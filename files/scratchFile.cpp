@@ -1,8 +1,7 @@
 // Files a run makes for itself, and their removal when the run is
 // interrupted.
-#include "merge/scratchFile.h"
+#include "files/scratchFile.h"
 
-#include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <string.h>
@@ -11,7 +10,9 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <vector>
+
+#include "files/folderOf.h"
+#include "files/uniqueFile.h"
 
 // The names the signal handler removes. Entries are linked in and out with
 // the interrupt signals blocked, so the handler never sees one half made;
@@ -113,21 +114,19 @@ scratchFile::~scratchFile() {
 }
 
 bool scratchFile::create(const std::string& directory, const std::string& prefix) {
-  std::string pattern = directory + "/" + prefix + "XXXXXX";
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
+  std::string name;
   interruptsBlocked blocked;
-  int descriptor = mkostemp(name.data(), O_CLOEXEC);
+  int descriptor = createUniqueFile(directory, prefix, name);
   if (descriptor < 0) {
     return false;
   }
-  registration* entry = enlist(name.data());
+  registration* entry = enlist(name);
   if (entry == nullptr) {
-    unlink(name.data());
+    unlink(name.c_str());
     close(descriptor);
     return false;
   }
-  name_.assign(name.data());
+  name_ = name;
   descriptor_ = descriptor;
   registration_ = entry;
   return true;
@@ -139,33 +138,10 @@ bool scratchFile::createBeside(const std::string& path) {
   return create(folderOf(path), "." + leaf + ".fendro");
 }
 
-std::string folderOf(const std::string& path) {
-  std::string::size_type slash = path.rfind('/');
-  if (slash == std::string::npos) {
-    return ".";
-  }
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 unsigned modeForNewFile() {
   mode_t mask = umask(0);
   umask(mask);
   return 0666 & ~mask;
-}
-
-bool writeAllTo(int descriptor, const char* bytes, std::size_t size) {
-  while (size > 0) {
-    ssize_t written = ::write(descriptor, bytes, size);
-    if (written < 0 && errno == EINTR) {
-      continue;
-    }
-    if (written <= 0) {
-      return false;
-    }
-    bytes += written;
-    size -= static_cast<std::size_t>(written);
-  }
-  return true;
 }
 
 bool scratchFile::closeDescriptor() {

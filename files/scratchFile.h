@@ -2,10 +2,9 @@
 // the dependency file and line map before they are complete): each is
 // created exclusively under a name nobody can guess, removed when the run
 // fails or is interrupted, and only renamed into place when complete.
-#ifndef FENDRO_MERGE_SCRATCHFILE_H_
-#define FENDRO_MERGE_SCRATCHFILE_H_
+#ifndef FENDRO_FILES_SCRATCHFILE_H_
+#define FENDRO_FILES_SCRATCHFILE_H_
 
-#include <cstddef>
 #include <string>
 
 /// Interrupts (SIGINT, SIGTERM, SIGHUP) remove every scratch file that
@@ -49,15 +48,8 @@ class scratchFile {
   struct registration* registration_ = nullptr;
 };
 
-/// The folder part of a path ("." for none, "/" for the root).
-std::string folderOf(const std::string& path);
-
 /// The mode a new file gets from the process (0666 without the umask's
 /// bits): what a complete scratch file is given before it takes its name.
 unsigned modeForNewFile();
 
-/// Writes all the bytes to the descriptor, again where a write is cut
-/// short; false when the system refuses them.
-bool writeAllTo(int descriptor, const char* bytes, std::size_t size);
-
-#endif  // FENDRO_MERGE_SCRATCHFILE_H_
+#endif  // FENDRO_FILES_SCRATCHFILE_H_
