@@ -5,16 +5,38 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
+
+namespace {
+
+// A name longer than the system allows names no file either.
+bool isMissing(int error) {
+  return error == ENOENT || error == ENOTDIR || error == EISDIR || error == ENAMETOOLONG;
+}
+
+}  // namespace
+
+bool openedFile::missing() const {
+  return isMissing(error);
+}
+
 openedFile openFileForReading(const std::string& path) {
   openedFile opened;
   if (path.empty()) {
+    opened.error = ENOENT;
     return opened;
   }
   int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (descriptor < 0) {
+    opened.error = errno;
     return opened;
   }
-  if (fstat(descriptor, &opened.info) != 0 || S_ISDIR(opened.info.st_mode)) {
+  if (fstat(descriptor, &opened.info) != 0) {
+    opened.error = errno;
+  } else if (S_ISDIR(opened.info.st_mode)) {
+    opened.error = EISDIR;
+  }
+  if (opened.error != 0) {
     close(descriptor);
     return opened;
   }
@@ -42,6 +64,7 @@ openedFile openIncludeFile(const std::string& name, const includeDirectories& di
   if (opened.descriptor >= 0 || path.empty()) {
     return opened;
   }
+  int error = opened.error;
   for (const std::string& directory : directories) {
     std::string candidate = directory + "/" + path;
     opened = openFileForReading(candidate);
@@ -49,6 +72,10 @@ openedFile openIncludeFile(const std::string& name, const includeDirectories& di
       path = std::move(candidate);
       return opened;
     }
+    if (isMissing(error)) {
+      error = opened.error;
+    }
   }
+  opened.error = error;
   return opened;
 }

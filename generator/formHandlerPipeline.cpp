@@ -99,6 +99,7 @@ int runFormHandlerGenerator(const openedSource& source, const generatorRunHooks&
     }
   } catch (const uilException& error) {
     printGeneratorErrorBanner(error);
+    printGeneratorErrorLine(error);
     parser.releaseTree();
     return -1;
   }

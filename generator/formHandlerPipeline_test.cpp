@@ -159,9 +159,7 @@ TEST(runFormHandlerGenerator, writesOnlyThroughTheDescriptorItWasGiven) {
     ::symlink(tree.at("victim.uil").c_str(), name.c_str());
     return made;
   };
-  hooks.reading.observer = [&](const std::string& path, const struct stat&) {
-    read.push_back(path);
-  };
+  hooks.reading.observer = [&](const sourceVisit& visit) { read.push_back(visit.path); };
   bool generated = false;
   sourceForTests source("main.uil");
   ASSERT_EQ(0, runFormHandlerGenerator(source.source, hooks, generated));

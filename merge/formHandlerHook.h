@@ -8,6 +8,7 @@
 
 #include "files/scratchFile.h"
 #include "generator/formHandlerPipeline.h"
+#include "merge/mergeObserver.h"
 #include "merge/sourceRecord.h"
 
 /// Runs the generator on the form-handler source the merge opened and tested
@@ -17,10 +18,12 @@
 /// and removes it when it goes. Every file the generator reads is told to
 /// sources. Fails the run when the generator fails.
 /// With origins, the origins of the generated lines are put there, their
-/// paths absolute.
+/// paths absolute. With an observer, every handler file the generator
+/// reads is told to it, below the source's depth.
 bool generateFormHandlerSource(const std::string& name, const openedSource& source,
                                const includeDirectories& directories, sourceRecord& sources,
-                               scratchFile& generated, std::vector<generatedOrigin>* origins);
+                               scratchFile& generated, std::vector<generatedOrigin>* origins,
+                               mergeObserver* observer = nullptr, int depth = 0);
 
 /// Removes the generated file after its copy; fails the run when it cannot.
 void removeGeneratedSource(scratchFile& generated);

@@ -6,9 +6,10 @@
 #
 # The real-client tests need the Motif UIL compiler (Debian package uil); the
 # allocator's memory-checker tests valgrind (package valgrind); the
-# build-system test Ninja and make; the packaging test dpkg-shlibdeps, file,
-# pkg-config, man and lintian; the format check clang-format-14; the fuzz
-# targets clang 14 with its runtime:
+# build-system tests Ninja, make and Python 3; the packaging test
+# dpkg-shlibdeps, file, pkg-config, man and lintian; the format check
+# clang-format-14; the include graphs Graphviz's dot (package graphviz); the
+# fuzz targets clang 14 with its runtime:
 # installed here when missing and run as root, otherwise named in one line.
 # Usage: scripts/test.sh [--quick]   (--quick: the release build's tests only)
 set -eu
@@ -21,6 +22,8 @@ command -v uil >/dev/null || need+=(uil)
 command -v valgrind >/dev/null || need+=(valgrind)
 command -v ninja >/dev/null || need+=(ninja-build)
 command -v make >/dev/null || need+=(make)
+# The dependency file's names read back by make and ninja: a Python script.
+command -v python3 >/dev/null || need+=(python3)
 command -v lintian >/dev/null || need+=(lintian)
 command -v dpkg-shlibdeps >/dev/null || need+=(dpkg-dev)
 command -v file >/dev/null || need+=(file)
@@ -30,6 +33,8 @@ command -v man >/dev/null || need+=(man-db)
 # through strace.
 [ -x /usr/bin/time ] || need+=(time)
 command -v strace >/dev/null || need+=(strace)
+# fendro --graph: every graph of the golden cases goes through dot.
+command -v dot >/dev/null || need+=(graphviz)
 # The format check: the version the tree is formatted with.
 command -v clang-format-14 >/dev/null || need+=(clang-format-14)
 if [ "${1:-}" != "--quick" ]; then

@@ -66,12 +66,13 @@ void readFileTreeAt(const std::string& reference, uilNode* node, const std::stri
 
 // Reads the file found at path, whose bytes are given, into node; then its
 // handler files below it.
-void readFileAt(const std::string& path, const struct stat* info, std::string_view bytes,
-                uilNode* node, const std::string& name, treeWalk& walk, const treeReading& how) {
+void readFileAt(const std::string& reference, const std::string& path, const struct stat* info,
+                std::string_view bytes, uilNode* node, const std::string& name, treeWalk& walk,
+                const treeReading& how) {
   fileChain& chain = walk.chain;
   fileIdentity identity = identityOf(path, info);
   if (how.observer && identity.known) {
-    how.observer(path, identity.status);
+    how.observer(sourceVisit{reference, path, identity.status, chain.size(), name});
   }
   for (const fileIdentity& above : chain) {
     if (above == identity) {
@@ -156,7 +157,7 @@ void readFileTreeAt(const std::string& reference, uilNode* node, const std::stri
       throw uilFileError(path, "Can't open", path);
     }
   }
-  readFileAt(path, &opened.info, walk.bytes, node, name, walk, how);
+  readFileAt(reference, path, &opened.info, walk.bytes, node, name, walk, how);
 }
 
 }  // namespace
@@ -202,14 +203,14 @@ void readFileTree(const std::string& reference, uilNode* node, const std::string
 void readSourceTree(const openedSource& source, uilNode* root, const treeReading& how) {
   treeWalk walk;
   if (source.whole) {
-    readFileAt(source.path, &source.info, source.bytes, root, "", walk, how);
+    readFileAt(source.path, source.path, &source.info, source.bytes, root, "", walk, how);
     return;
   }
   std::string bytes;
   if (::lseek(source.descriptor, 0, SEEK_SET) != 0 || !readAllBytes(source.descriptor, bytes)) {
     throw uilFileError(source.path, "Can't open", source.path);
   }
-  readFileAt(source.path, &source.info, bytes, root, "", walk, how);
+  readFileAt(source.path, source.path, &source.info, bytes, root, "", walk, how);
 }
 
 void deleteSubtree(uilNode* node) {

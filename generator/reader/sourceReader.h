@@ -35,9 +35,18 @@ std::string sourceSearchName(const std::string& reference);
 std::string resolveSourcePath(const std::string& reference, const includeDirectories& directories,
                               openedFile& file);
 
-/// Told of each source file as the tree is read from it: its path and what
-/// the system says of it. It may end the run by throwing.
-using sourceObserver = std::function<void(const std::string& path, const struct stat& info)>;
+/// A source file as the tree is about to read it.
+struct sourceVisit {
+  const std::string& reference;  ///< as the handler names it (the source's own path at the top)
+  const std::string& path;       ///< where it was found
+  const struct stat& info;       ///< what the system says of it
+  std::size_t depth;             ///< 0 for the source, 1 for its handler files, ...
+  const std::string& handler;    ///< the form handler that names it; empty at the top
+};
+
+/// Told of each source file as the tree is read from it, before it is
+/// checked and read. It may end the run by throwing.
+using sourceObserver = std::function<void(const sourceVisit& visit)>;
 
 /// What reading a tree needs besides the files: where handler files are
 /// searched, and who hears of each file read.

@@ -88,6 +88,27 @@ TEST(readFileTree, buildsTheTreeDepthFirstInHandlerOrder) {
   EXPECT_EQ(1u, grandchild->getFile()->getValues().count("from_c"));
 }
 
+TEST(readFileTree, tellsTheObserverEachFileAsNamedWithItsDepthAndHandler) {
+  tempTree tree;
+  tree.write("main.uil", sourceWithHandlers({{"h1", "$FORMS_DIR/a.uil"}, {"h2", "b.uil"}}));
+  tree.write("a.uil", sourceWithHandlers({{"h3", "sub:c.uil"}}));
+  tree.write("b.uil", "value from_b : 1;\n");
+  tree.write("sub/c.uil", "value from_c : 1;\n");
+  inTree here(tree);
+
+  std::vector<std::string> visits;
+  treeRoot top;
+  treeReading how;
+  how.observer = [&](const sourceVisit& visit) {
+    visits.push_back(std::to_string(visit.depth) + " " + visit.reference + " " + visit.path + " [" +
+                     visit.handler + "]");
+  };
+  readFileTree("main.uil", top.root, "", how);
+  EXPECT_EQ((std::vector<std::string>{"0 main.uil main.uil []", "1 $FORMS_DIR/a.uil a.uil [h1]",
+                                      "2 sub:c.uil sub/c.uil [h3]", "1 b.uil b.uil [h2]"}),
+            visits);
+}
+
 TEST(readFileTree, aFileWithoutHandlersHasNoChildrenList) {
   tempTree tree;
   tree.write("main.uil", "object f : QarnForm\n");

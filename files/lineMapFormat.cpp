@@ -1,15 +1,9 @@
-// Reading the line map and looking merged lines up in it.
-#include "uilfront/lineMap.h"
+// Writing and reading the records of a line map.
+#include "files/lineMapFormat.h"
 
-#include <algorithm>
-#include <cerrno>
 #include <charconv>
-#include <cstdio>
-#include <cstring>
 
 namespace {
-
-constexpr std::string_view kHeader = "fendro-linemap 1";
 
 /// A decimal number of at least 1 that ends at a space; advances text past
 /// the space.
@@ -51,10 +45,34 @@ bool unescapePath(std::string_view text, std::string& path) {
   return !path.empty();
 }
 
+std::string headerError() {
+  return "line 1: not \"" + std::string(kLineMapHeader) + "\"";
+}
+
 }  // namespace
 
-std::optional<lineMap> lineMap::parse(std::string_view text, std::string& error) {
-  lineMap map;
+void appendLineMapRecord(std::string& text, long long outLine, long long sourceLine, int step,
+                         std::string_view path) {
+  text += std::to_string(outLine);
+  text += ' ';
+  text += std::to_string(sourceLine);
+  text += ' ';
+  text += std::to_string(step);
+  text += ' ';
+  for (char c : path) {
+    if (c == '\\') {
+      text += "\\\\";
+    } else if (c == '\n') {
+      text += "\\n";
+    } else {
+      text += c;
+    }
+  }
+  text += '\n';
+}
+
+std::optional<std::vector<lineMapRecord>> parseLineMap(std::string_view text, std::string& error) {
+  std::vector<lineMapRecord> records;
   long long lineNumber = 0;
   while (!text.empty()) {
     ++lineNumber;
@@ -62,8 +80,8 @@ std::optional<lineMap> lineMap::parse(std::string_view text, std::string& error)
     std::string_view line = text.substr(0, end);
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     if (lineNumber == 1) {
-      if (line != kHeader) {
-        error = "line 1: not \"fendro-linemap 1\"";
+      if (line != kLineMapHeader) {
+        error = headerError();
         return std::nullopt;
       }
       continue;
@@ -79,53 +97,15 @@ std::optional<lineMap> lineMap::parse(std::string_view text, std::string& error)
       error = "line " + std::to_string(lineNumber) + ": bad path";
       return std::nullopt;
     }
-    if (!map.records_.empty() && record.outLine < map.records_.back().outLine) {
+    if (!records.empty() && record.outLine < records.back().outLine) {
       error = "line " + std::to_string(lineNumber) + ": OUTLINE below the one before";
       return std::nullopt;
     }
-    map.records_.push_back(std::move(record));
+    records.push_back(std::move(record));
   }
   if (lineNumber == 0) {
-    error = "line 1: not \"fendro-linemap 1\"";
+    error = headerError();
     return std::nullopt;
   }
-  return map;
-}
-
-std::optional<sourceLocation> lineMap::locate(long long line) const {
-  // The last record that starts at or before the line covers it.
-  auto after =
-      std::upper_bound(records_.begin(), records_.end(), line,
-                       [](long long n, const lineMapRecord& record) { return n < record.outLine; });
-  if (line < 1 || after == records_.begin()) {
-    return std::nullopt;
-  }
-  const lineMapRecord& record = *(after - 1);
-  long long source = record.sourceLine;
-  if (record.step == 1 && __builtin_add_overflow(source, line - record.outLine, &source)) {
-    return std::nullopt;
-  }
-  return sourceLocation{record.path, source};
-}
-
-std::optional<lineMap> readLineMapFile(const std::string& path, std::string& error) {
-  FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) {
-    error = std::strerror(errno);
-    return std::nullopt;
-  }
-  std::string text;
-  char buffer[65536];
-  std::size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-    text.append(buffer, got);
-  }
-  // A directory opens on this platform and fails at the first read.
-  const int readError = std::ferror(file) ? errno : 0;
-  std::fclose(file);
-  if (readError != 0) {
-    error = std::strerror(readError);
-    return std::nullopt;
-  }
-  return lineMap::parse(text, error);
+  return records;
 }

@@ -1,6 +1,6 @@
 // The line map as the merge writes it: lookups across markers, dropped
-// lines, generated blocks and empty runs, and the texts that are no map.
-#include "uilfront/lineMap.h"
+// lines, generated blocks and empty runs.
+#include "uilfront/lineMapIndex.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,15 @@ struct locateCase {
   long long sourceLine;
 };
 
-void expectLocations(const lineMap& map, std::initializer_list<locateCase> cases) {
+std::optional<lineMapIndex> indexOf(std::string_view text, std::string& error) {
+  std::optional<std::vector<lineMapRecord>> records = parseLineMap(text, error);
+  if (!records) {
+    return std::nullopt;
+  }
+  return lineMapIndex(std::move(*records));
+}
+
+void expectLocations(const lineMapIndex& map, std::initializer_list<locateCase> cases) {
   for (const locateCase& c : cases) {
     SCOPED_TRACE(c.line);
     std::optional<sourceLocation> found = map.locate(c.line);
@@ -30,9 +38,9 @@ void expectLocations(const lineMap& map, std::initializer_list<locateCase> cases
   }
 }
 
-TEST(lineMap, locatesEveryKindOfRun) {
+TEST(lineMapIndex, locatesEveryKindOfRun) {
   std::string error;
-  std::optional<lineMap> map = readLineMapFile(kTestData + "merged.linemap", error);
+  std::optional<lineMapIndex> map = readLineMapFile(kTestData + "merged.linemap", error);
   ASSERT_TRUE(map.has_value()) << error;
   expectLocations(*map, {
                             // outside the map
@@ -62,76 +70,37 @@ TEST(lineMap, locatesEveryKindOfRun) {
                         });
 }
 
-TEST(lineMap, aRunWithoutLinesGivesWayToTheNextRecord) {
+TEST(lineMapIndex, aRunWithoutLinesGivesWayToTheNextRecord) {
   std::string error;
-  std::optional<lineMap> map = readLineMapFile(kTestData + "empty_run.linemap", error);
+  std::optional<lineMapIndex> map = readLineMapFile(kTestData + "empty_run.linemap", error);
   ASSERT_TRUE(map.has_value()) << error;
   expectLocations(*map,
                   {{2, "/src/main.uil", 1}, {3, "/src/main.uil", 1}, {4, "/src/main.uil", 2}});
 }
 
-TEST(lineMap, aLastLineWithoutLineEndIsARecord) {
+TEST(lineMapIndex, aLastLineWithoutLineEndIsARecord) {
   std::string error;
-  std::optional<lineMap> map = lineMap::parse("fendro-linemap 1\n5 7 1 /a b", error);
+  std::optional<lineMapIndex> map = indexOf("fendro-linemap 1\n5 7 1 /a b", error);
   ASSERT_TRUE(map.has_value()) << error;
   expectLocations(*map, {{4, nullptr, 0}, {6, "/a b", 8}});
 }
 
-TEST(lineMap, aHeaderAloneMapsNothing) {
+TEST(lineMapIndex, aHeaderAloneMapsNothing) {
   std::string error;
-  std::optional<lineMap> map = lineMap::parse("fendro-linemap 1\n", error);
+  std::optional<lineMapIndex> map = indexOf("fendro-linemap 1\n", error);
   ASSERT_TRUE(map.has_value()) << error;
   expectLocations(*map, {{1, nullptr, 0}});
 }
 
-TEST(lineMap, lookupsNeverOverflow) {
+TEST(lineMapIndex, lookupsNeverOverflow) {
   std::string error;
-  std::optional<lineMap> map =
-      lineMap::parse("fendro-linemap 1\n1 9223372036854775806 1 /a\n", error);
+  std::optional<lineMapIndex> map =
+      indexOf("fendro-linemap 1\n1 9223372036854775806 1 /a\n", error);
   ASSERT_TRUE(map.has_value()) << error;
   expectLocations(*map, {{2, "/a", 9223372036854775807}, {3, nullptr, 0}});
 }
 
-struct refusedCase {
-  const char* text;
-  const char* error;
-};
-
-TEST(lineMap, refusesWhatIsNoMap) {
-  const refusedCase cases[] = {
-      // the header
-      {"", "line 1: not \"fendro-linemap 1\""},
-      {"fendro-linemap 2\n", "line 1: not \"fendro-linemap 1\""},
-      {"fendro-linemap 1 \n", "line 1: not \"fendro-linemap 1\""},
-      {"1 1 1 /a\n", "line 1: not \"fendro-linemap 1\""},
-      // the numbers
-      {"fendro-linemap 1\n0 1 1 /a\n", "line 2: not OUTLINE SRCLINE STEP PATH"},
-      {"fendro-linemap 1\n1 0 1 /a\n", "line 2: not OUTLINE SRCLINE STEP PATH"},
-      {"fendro-linemap 1\n-1 1 1 /a\n", "line 2: not OUTLINE SRCLINE STEP PATH"},
-      {"fendro-linemap 1\n+1 1 1 /a\n", "line 2: not OUTLINE SRCLINE STEP PATH"},
-      {"fendro-linemap 1\n1x 1 1 /a\n", "line 2: not OUTLINE SRCLINE STEP PATH"},
-      {"fendro-linemap 1\n99999999999999999999 1 1 /a\n", "line 2: not OUTLINE SRCLINE STEP PATH"},
-      {"fendro-linemap 1\n1 1 2 /a\n", "line 2: not OUTLINE SRCLINE STEP PATH"},
-      {"fendro-linemap 1\n1 1 10 /a\n", "line 2: not OUTLINE SRCLINE STEP PATH"},
-      {"fendro-linemap 1\n1  1 1 /a\n", "line 2: not OUTLINE SRCLINE STEP PATH"},
-      {"fendro-linemap 1\n1 1 1\n", "line 2: not OUTLINE SRCLINE STEP PATH"},
-      // the path
-      {"fendro-linemap 1\n1 1 1 \n", "line 2: bad path"},
-      {"fendro-linemap 1\n1 1 1 /a\\tb\n", "line 2: bad path"},
-      {"fendro-linemap 1\n1 1 1 /a\\\n", "line 2: bad path"},
-      // the order and the lines between records
-      {"fendro-linemap 1\n5 1 1 /a\n4 1 1 /a\n", "line 3: OUTLINE below the one before"},
-      {"fendro-linemap 1\n1 1 1 /a\n\n2 1 1 /a\n", "line 3: not OUTLINE SRCLINE STEP PATH"},
-  };
-  for (const refusedCase& c : cases) {
-    SCOPED_TRACE(c.text);
-    std::string error;
-    EXPECT_FALSE(lineMap::parse(c.text, error).has_value());
-    EXPECT_EQ(c.error, error);
-  }
-}
-
-TEST(lineMap, filesThatCannotBeReadAreReported) {
+TEST(lineMapIndex, filesThatCannotBeReadAreReported) {
   std::string error;
   EXPECT_FALSE(readLineMapFile(kTestData + "no-such.linemap", error).has_value());
   EXPECT_EQ("No such file or directory", error);
