@@ -93,7 +93,9 @@ TEST_F(buildOutputsTest, theRuleNamesTheFileTheSystemOpenedAndTheTargetAsAsked) 
   EXPECT_EQ("the\\ target.uil: " + ui + "/top.uil " + ui + "/sub/b.uil\n" + ui + "/top.uil:\n" +
                 ui + "/sub/b.uil:\n",
             tree_.read("ui/out.d"));
-  EXPECT_NE(std::string::npos, tree_.read("ui/out.linemap").find(" " + ui + "/sub/b.uil\n"));
+  // The map keeps the name as opened, relative to the folder the merge ran
+  // in, which the kernel resolves to the same file.
+  EXPECT_NE(std::string::npos, tree_.read("ui/out.linemap").find(" lnk/../b.uil\n"));
 }
 
 // A name that the build tools cannot both read back ends the run before
