@@ -183,3 +183,38 @@ TEST_F(level0, refusedNodeClassSlabIsASystemRefusal) {
   }
   EXPECT_TRUE(tablesHold());
 }
+
+// A node class's slab stands for C-library blocks, which had no row of
+// their own: the listing shows the hand-out only. An arena's slab keeps its
+// row.
+TEST_F(level0, nodeClassSlabWritesNoListingRowAndAnArenaSlabDoes) {
+  if (vla.checker) {
+    ASSERT_EQ(vla.nodeClassCount, 0);
+    return;  // no node classes under a memory checker
+  }
+  struct drainCase {
+    uint32_t size;
+    bool slabRow;
+  };
+  for (const drainCase c : {drainCase{240, false}, drainCase{8, true}}) {
+    SCOPED_TRACE(c.size);
+    vlaArena& record = vla.arenas[vla.arenaOf[c.size + kLevel0Overhead]];
+    std::vector<void*> live;
+    while (record.freeHead != nullptr || live.empty()) {
+      live.push_back(velmo_malloc(c.size, "drain", 0));
+    }
+    const int32_t provided = record.provided;
+    vla.printFlag = 1;
+    testing::internal::CaptureStdout();
+    live.push_back(velmo_malloc(c.size, "drain", 0));
+    const std::string rows = testing::internal::GetCapturedStdout();
+    vla.printFlag = 0;
+    EXPECT_EQ(record.provided, provided + 500);
+    EXPECT_NE(rows.find(" malc "), std::string::npos) << rows;
+    EXPECT_EQ(rows.find("___SysMalloc local buffer") != std::string::npos, c.slabRow) << rows;
+    for (void* block : live) {
+      velmo_free(block);
+    }
+    EXPECT_TRUE(tablesHold());
+  }
+}

@@ -138,9 +138,10 @@ inline void* SysMalloc(uint32_t request) {
   return element;
 }
 
-/// Gives back a block whose first word holds its total size.
-inline void SysFree(void* block) {
-  uint32_t total = VlaRead32(block);
+/// SysFree once the total size is read from the block's first word (a
+/// caller that has just written it there passes it on instead of reading it
+/// back, which would put a reload on the release's critical path).
+inline void VlaSysFreeTotal(void* block, uint32_t total) {
   if (total > vla.classLimit) {
     std::free(block);
     return;
@@ -149,6 +150,11 @@ inline void SysFree(void* block) {
   *static_cast<void**>(block) = arena.freeHead;
   arena.freeHead = block;
   VlaBump(arena.releases);
+}
+
+/// Gives back a block whose first word holds its total size.
+inline void SysFree(void* block) {
+  VlaSysFreeTotal(block, VlaRead32(block));
 }
 
 /// SysFree under a memory checker, after the block's release was announced:
@@ -290,7 +296,7 @@ inline vlaErrorCode VlaFreeLevel0(void* user) {
   VlaWrite32(block, total);
   vla.lastReleasedSize = total;
   VlaBump(vla.currentTotal, -int64_t{total});
-  SysFree(block);
+  VlaSysFreeTotal(block, total);
   return kErrNone;
 }
 

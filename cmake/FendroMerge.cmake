@@ -127,6 +127,28 @@ function(_fendro_merge_uil step_script output)
   list(APPEND command "${main_name}" "${scratch}" ${style})
   file(MAKE_DIRECTORY "${step_dir}")
 
+  # The target the merge step belongs to: with a compile step, a target of
+  # its own.
+  if(M_UID)
+    find_program(FENDRO_UIL_COMPILER uil
+      DOC "The Motif UIL compiler fendro_merge_uil compiles with")
+  endif()
+  if(M_UID AND FENDRO_UIL_COMPILER)
+    set(merge_target ${M_TARGET}_merge)
+  else()
+    set(merge_target ${M_TARGET})
+  endif()
+  # A Makefile generator adds the files of each new list to those it has
+  # kept from earlier lists, so that a file the merge no longer reads would
+  # stay a dependency, missing, and the step would run at every build. The
+  # step removes that store whenever it writes a new list; the next build
+  # makes it again from that list alone.
+  set(kept_list "")
+  if(CMAKE_GENERATOR MATCHES "Makefiles")
+    set(kept_list
+        "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${merge_target}.dir/compiler_depend.internal")
+  endif()
+
   # The step script reports a failure itself and leaves fendro's status in
   # a file; the command after it fails, in silence, when that is not 0
   # (a failing script would add CMake's own "CMake Error at" lines).
@@ -135,8 +157,9 @@ function(_fendro_merge_uil step_script output)
     BYPRODUCTS "${output}" "${map}"
     COMMAND ${CMAKE_COMMAND} "-DFENDRO_COMMAND=${command}" "-DFENDRO_DEPFILE=${scratch}.d"
             "-DFENDRO_LINEMAP=${scratch}.linemap" "-DFENDRO_OUTPUT=${output}"
-            "-DFENDRO_OUTPUT_LINEMAP=${map}" "-DFENDRO_DIAGNOSTICS=${diagnostics}"
-            "-DFENDRO_STATUS=${scratch}.status" -P "${step_script}"
+            "-DFENDRO_OUTPUT_LINEMAP=${map}" "-DFENDRO_KEPT_LIST=${kept_list}"
+            "-DFENDRO_DIAGNOSTICS=${diagnostics}" "-DFENDRO_STATUS=${scratch}.status"
+            -P "${step_script}"
     COMMAND ${CMAKE_COMMAND} -E compare_files "${scratch}.status" "${step_dir}/succeeded"
     WORKING_DIRECTORY "${main_dir}"
     DEPFILE "${scratch}.d"
@@ -149,8 +172,6 @@ function(_fendro_merge_uil step_script output)
   # build started in parallel would otherwise look for the merged file (no
   # rule makes it, since it is the merge's byproduct) before it exists.
   if(M_UID)
-    find_program(FENDRO_UIL_COMPILER uil
-      DOC "The Motif UIL compiler fendro_merge_uil compiles with")
     get_filename_component(uid "${M_UID}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_BINARY_DIR}")
     if(FENDRO_UIL_COMPILER)
       add_custom_command(OUTPUT "${uid}"
@@ -162,9 +183,9 @@ function(_fendro_merge_uil step_script output)
         DEPENDS "${output}" ${front_depends} "${FENDRO_UIL_COMPILER}"
         COMMENT "Compiling ${output_name} into ${uid}"
         VERBATIM)
-      add_custom_target(${M_TARGET}_merge DEPENDS "${scratch}")
+      add_custom_target(${merge_target} DEPENDS "${scratch}")
       set(products "${uid}")
-      set(merge_step ${M_TARGET}_merge)
+      set(merge_step ${merge_target})
     elseif(M_UID_OPTIONAL)
       message(STATUS "fendro_merge_uil: uil not found; ${uid} is not built")
     else()

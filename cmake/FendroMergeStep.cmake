@@ -5,6 +5,8 @@
 #   FENDRO_LINEMAP         where fendro writes the line map of its output
 #   FENDRO_OUTPUT          the merged file: a copy of fendro's output
 #   FENDRO_OUTPUT_LINEMAP  the line map beside it: a copy of fendro's map
+#   FENDRO_KEPT_LIST       the build tool's own store of earlier file lists, removed
+#                          once fendro has written a new one ("" when none)
 #   FENDRO_DIAGNOSTICS     gnu for fendro's one-line messages, else empty
 #   FENDRO_STATUS          where fendro's exit status is written
 # fendro's progress is kept back. When the merge fails, the step prints its
@@ -38,6 +40,10 @@ if(NOT status EQUAL 0)
   string(REGEX REPLACE "\n+$" "" log "${log}")
   message(NOTICE "${log}\n${tool} failed (status ${status})")
   return()
+endif()
+
+if(FENDRO_KEPT_LIST)
+  file(REMOVE "${FENDRO_KEPT_LIST}")
 endif()
 
 # The copy keeps the time of a merged file whose bytes did not change.

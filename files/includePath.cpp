@@ -5,7 +5,14 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 namespace {
+
+// A name longer than the system allows names no file either.
+bool isMissing(int error) {
+  return error == ENOENT || error == ENOTDIR || error == EISDIR || error == ENAMETOOLONG;
+}
 
 std::vector<std::string>& directoryList() {
   static std::vector<std::string> list;
@@ -18,16 +25,27 @@ void setIncludeDirectories(std::vector<std::string> directories) {
   directoryList() = std::move(directories);
 }
 
+bool openedFile::missing() const {
+  return isMissing(error);
+}
+
 openedFile openFileForReading(const std::string& path) {
   openedFile opened;
   if (path.empty()) {
+    opened.error = ENOENT;
     return opened;
   }
   int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (descriptor < 0) {
+    opened.error = errno;
     return opened;
   }
-  if (fstat(descriptor, &opened.info) != 0 || S_ISDIR(opened.info.st_mode)) {
+  if (fstat(descriptor, &opened.info) != 0) {
+    opened.error = errno;
+  } else if (S_ISDIR(opened.info.st_mode)) {
+    opened.error = EISDIR;
+  }
+  if (opened.error != 0) {
     close(descriptor);
     return opened;
   }
@@ -54,6 +72,7 @@ openedFile openIncludeFile(const std::string& name, std::string& path) {
   if (opened.descriptor >= 0 || path.empty()) {
     return opened;
   }
+  int error = opened.error;
   for (const std::string& directory : directoryList()) {
     std::string candidate = directory + "/" + path;
     opened = openFileForReading(candidate);
@@ -61,6 +80,10 @@ openedFile openIncludeFile(const std::string& name, std::string& path) {
       path = std::move(candidate);
       return opened;
     }
+    if (isMissing(error)) {
+      error = opened.error;
+    }
   }
+  opened.error = error;
   return opened;
 }

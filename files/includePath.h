@@ -13,10 +13,17 @@
 void setIncludeDirectories(std::vector<std::string> directories);
 
 /// A file opened for reading, with what the system said of it at opening;
-/// descriptor -1 when nothing opened. The caller closes the descriptor.
+/// descriptor -1 when nothing opened, and error then says why (an errno
+/// value). The caller closes the descriptor.
 struct openedFile {
   int descriptor = -1;
   struct stat info {};
+  int error = 0;
+
+  /// Nothing opened because there is no file by that name (a directory
+  /// counts as none), rather than a file that could not be opened: no
+  /// permission, no descriptor left.
+  bool missing() const;
 };
 
 /// Opens the file at path for reading. A directory (which the system would
@@ -25,6 +32,8 @@ openedFile openFileForReading(const std::string& path);
 
 /// Opens the file by the include rules; path receives the path it was
 /// opened under, or, when nothing opened, the name after the colon rule.
+/// When nothing opened, the error is the first one of the search that was
+/// not a missing file, if any: what stopped a file that is there.
 openedFile openIncludeFile(const std::string& name, std::string& path);
 
 #endif  // FENDRO_FILES_INCLUDEPATH_H_

@@ -118,9 +118,10 @@ includeStyle chooseStyle(int argc, char** argv, int styleIndex, const std::strin
 // output. Every step does nothing when the variable is not set.
 class sideFile {
  public:
-  /// refused and unwritable: the messages, %s standing for the name.
-  sideFile(const char* variable, const char* refused, const char* unwritable)
-      : refused_(refused), unwritable_(unwritable) {
+  /// refused, unwritable and noMemory: the messages, %s standing for the
+  /// name.
+  sideFile(const char* variable, const char* refused, const char* unwritable, const char* noMemory)
+      : refused_(refused), unwritable_(unwritable), noMemory_(noMemory) {
     const char* value = std::getenv(variable);
     name_ = value != nullptr && *value != '\0' ? value : nullptr;
   }
@@ -129,18 +130,25 @@ class sideFile {
   const char* name() const { return name_; }
 
   /// Fails the run when the name is a file the run read or the output,
-  /// which the file would replace; else writes the bytes beside the name.
-  void prepare(const sourceRecord& sources, const std::string& bytes) {
+  /// which the file would replace; else writes the bytes that makeBytes
+  /// returns beside the name. Memory running out on the way says so.
+  template <typename makeBytesFunction>
+  void prepare(const sourceRecord& sources, makeBytesFunction makeBytes) {
     if (!wanted()) {
       return;
     }
     if (sources.readOrReplaced(name_)) {
       failMerge(refused_, name_);
     }
-    if (!scratch_.createBeside(name_) ||
-        !writeAllTo(scratch_.descriptor(), bytes.data(), bytes.size()) ||
-        fchmod(scratch_.descriptor(), modeForNewFile()) != 0 || !scratch_.closeDescriptor()) {
-      failMerge(unwritable_, name_);
+    try {
+      const std::string bytes = makeBytes();
+      if (!scratch_.createBeside(name_) ||
+          !writeAllTo(scratch_.descriptor(), bytes.data(), bytes.size()) ||
+          fchmod(scratch_.descriptor(), modeForNewFile()) != 0 || !scratch_.closeDescriptor()) {
+        failMerge(unwritable_, name_);
+      }
+    } catch (const std::bad_alloc&) {
+      failMerge(noMemory_, name_);
     }
   }
   void putInPlace() {
@@ -153,6 +161,7 @@ class sideFile {
   const char* name_;
   const char* refused_;
   const char* unwritable_;
+  const char* noMemory_;
   scratchFile scratch_;
 };
 
@@ -195,17 +204,14 @@ int runMergeOrThrow(int argc, char** argv, outputSink& output, sideFile& depfile
   if (style == includeStyle::uil) {
     run.writeClosingLine();
   }
-  std::string rule;
-  if (depfile.wanted()) {
-    std::optional<std::string> made = dependencyRule(absolutePath(outputName), sources.paths());
-    if (!made) {
-      failMerge("\nERROR : a file name holds a line end and cannot go into dependency file %s\n\n",
-                depfile.name());
-    }
-    rule = std::move(*made);
-  }
-  depfile.prepare(sources, rule);
-  linemap.prepare(sources, linemap.wanted() ? lines.text() : std::string());
+  depfile.prepare(sources, [&] {
+    // The output as it was named, as the build tool names it, unless the
+    // rule is to name another target.
+    const char* target = std::getenv("FENDRO_DEPFILE_TARGET");
+    return dependencyFileText(target != nullptr && *target != '\0' ? target : outputName,
+                              sources.paths(), depfile.name());
+  });
+  linemap.prepare(sources, [&] { return lines.text(); });
   output.close();
   depfile.putInPlace();
   linemap.putInPlace();
@@ -225,9 +231,11 @@ int runCommandLine(int argc, char** argv) {
   outputSink output;
   sideFile depfile("FENDRO_DEPFILE",
                    "\nERROR : dependency file %s is a file the run reads or writes\n\n",
-                   "\nERROR : Unable to write dependency file %s\n\n");
+                   "\nERROR : Unable to write dependency file %s\n\n",
+                   "\nERROR : Unable to Allocate Memory while writing the dependency file %s\n\n");
   sideFile linemap("FENDRO_LINEMAP", "\nERROR : line map %s is a file the run reads or writes\n\n",
-                   "\nERROR : Unable to write line map %s\n\n");
+                   "\nERROR : Unable to write line map %s\n\n",
+                   "\nERROR : Unable to Allocate Memory while writing the line map %s\n\n");
   try {
     try {
       return runMergeOrThrow(argc, argv, output, depfile, linemap);

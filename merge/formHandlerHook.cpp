@@ -7,6 +7,7 @@
 #include <exception>
 #include <new>
 
+#include "files/absolutePath.h"
 #include "generator/errors/missingSource.h"
 #include "generator/formHandlerPipeline.h"
 #include "merge/mergeFailure.h"

@@ -13,6 +13,7 @@
 #include <new>
 #include <optional>
 
+#include "files/absolutePath.h"
 #include "files/descriptorGuard.h"
 #include "files/includePath.h"
 #include "generator/formHandlerPipeline.h"
@@ -77,8 +78,12 @@ void includeExpansion::mergeOpenedFile(const std::string& name, std::vector<char
   openedFile file = openIncludeFile(name, path);
   if (file.descriptor < 0) {
     failurePlace place;
-    failMergeAt(includePlace(place) ? &place : nullptr, "\nERROR : file %s not found\n\n",
-                name.c_str());
+    const failurePlace* at = includePlace(place) ? &place : nullptr;
+    if (file.missing()) {
+      failMergeAt(at, "\nERROR : file %s not found\n\n", name.c_str());
+    }
+    failMergeAt(at, "\nERROR : file %s cannot be opened: %s\n\n", name.c_str(),
+                strerror(file.error));
   }
   descriptorGuard closeSource(file.descriptor);
   sources_.opened(depth_ == 1 ? sourceRole::input : sourceRole::include, name, path, file.info);
@@ -93,7 +98,7 @@ void includeExpansion::mergeOpenedFile(const std::string& name, std::vector<char
   }
 
   const bool regular = S_ISREG(file.info.st_mode);
-  pieceChunks source(file.descriptor, regular, regular ? file.info.st_size : 0, buffer);
+  pieceChunks source(file.descriptor, regular, buffer);
   check(name, source.start());
   if (source.whole()) {
     // Read whole: the includes below this level do not hold it open.
@@ -129,7 +134,7 @@ void includeExpansion::mergeOpenedFile(const std::string& name, std::vector<char
       failMerge("\nERROR : Unable to read file %s\n\n", generated.name().c_str());
     }
     sources_.opened(sourceRole::generated, generated.name(), generated.name(), info);
-    pieceChunks copy(generated.descriptor(), true, info.st_size, buffer);
+    pieceChunks copy(generated.descriptor(), true, buffer);
     check(generated.name(), copy.start());
     copyChunks(generated.name(), copy, false);
     removeGeneratedSource(generated);
@@ -144,6 +149,7 @@ void includeExpansion::mergeOpenedFile(const std::string& name, std::vector<char
                               : cursor.moduleEndLine > 0 ? cursor.moduleEndLine
                                                          : cursor.lastLine();
     topCursor_ = cursor;
+    topName_ = name;
   }
   cursor_ = including;
   if (style_ == includeStyle::uil) {
@@ -152,7 +158,12 @@ void includeExpansion::mergeOpenedFile(const std::string& name, std::vector<char
 }
 
 void includeExpansion::writeClosingLine() {
-  emitFor("end module;\n", topCursor_.includedFromPath, topCursor_.includedFromLine);
+  try {
+    emitFor("end module;\n", topCursor_.includedFromPath, topCursor_.includedFromLine);
+  } catch (const std::bad_alloc&) {
+    // The closing line ends the top-level file's merge.
+    failMerge("\nERROR : Unable to Allocate Memory while merging file %s\n\n", topName_.c_str());
+  }
 }
 
 long includeExpansion::sourceCursor::lineOf(const char* at) {

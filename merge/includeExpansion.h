@@ -102,6 +102,7 @@ class includeExpansion {
   std::string_view statement_;  // the include statement being followed, for the observer
   sourceCursor* cursor_ = nullptr;
   sourceCursor topCursor_;  // kept for the closing line
+  std::string topName_;
   int includingPath_ = -1;  // the include statement being followed
   long includingLine_ = 1;
   includedNames names_;

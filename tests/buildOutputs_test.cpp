@@ -3,6 +3,7 @@
 // both written whole by a successful run and absent after a failed one.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -49,11 +50,19 @@ TEST_F(buildOutputsTest, theDependencyFileNamesEveryFileReadAsItWasOpened) {
   processResult r = run({"-I" + tree_.at("inc dir"), "main.uil", "../build/app.uil"},
                         {"FENDRO_DEPFILE=" + tree_.at("build/app.d")});
   ASSERT_EQ(0, r.status) << r.err;
+  // The target is the output as it was named; each file read also has an
+  // empty rule, so that Make goes on when the file is gone.
   const std::string root = tree_.path();
-  EXPECT_EQ(root + "/build/app.uil: " + root + "/ui/main.uil " + root + "/ui/sub/panel.uil " +
-                root + "/ui/sub/more.uil " + root + "/inc\\ dir/shared.uih " + root +
-                "/ui/forms.uil " + root + "/ui/handlers/outer.uil\n",
-            tree_.read("build/app.d"));
+  const std::vector<std::string> read = {
+      root + "/ui/main.uil",          root + "/ui/sub/panel.uil", root + "/ui/sub/more.uil",
+      root + "/inc\\ dir/shared.uih", root + "/ui/forms.uil",     root + "/ui/handlers/outer.uil"};
+  std::string rule = "../build/app.uil:";
+  std::string emptyRules;
+  for (const std::string& file : read) {
+    rule += " " + file;
+    emptyRules += file + ":\n";
+  }
+  EXPECT_EQ(rule + "\n" + emptyRules, tree_.read("build/app.d"));
   EXPECT_EQ(std::string::npos, r.out.find("app.d"));
 
   // A failed run writes none: the earlier one stays, with the output it
@@ -66,6 +75,62 @@ TEST_F(buildOutputsTest, theDependencyFileNamesEveryFileReadAsItWasOpened) {
   EXPECT_EQ(255, r.status);
   EXPECT_EQ(depfile, tree_.read("build/app.d"));
   EXPECT_EQ(merged, tree_.read("build/app.uil"));
+}
+
+TEST_F(buildOutputsTest, theRuleNamesTheFileTheSystemOpenedAndTheTargetAsAsked) {
+  // "lnk/.." is the folder above the link's target, not the current one.
+  tree_.write("ui/sub/deeper/.keep", "");
+  tree_.write("ui/sub/b.uil", "value b : 1;\n");
+  tree_.write("ui/b.uil", "value wrong : 1;\n");
+  std::filesystem::create_directory_symlink("sub/deeper", tree_.at("ui/lnk"));
+  tree_.write("ui/top.uil", "include file 'lnk/../b.uil';\n");
+  processResult r =
+      run({"top.uil", "out.uil"}, {"FENDRO_DEPFILE=out.d", "FENDRO_LINEMAP=out.linemap",
+                                   "FENDRO_DEPFILE_TARGET=the target.uil"});
+  ASSERT_EQ(0, r.status) << r.err;
+  EXPECT_NE(std::string::npos, tree_.read("ui/out.uil").find("value b : 1;"));
+  const std::string ui = tree_.at("ui");
+  EXPECT_EQ("the\\ target.uil: " + ui + "/top.uil " + ui + "/sub/b.uil\n" + ui + "/top.uil:\n" +
+                ui + "/sub/b.uil:\n",
+            tree_.read("ui/out.d"));
+  // The map keeps the name as opened, relative to the folder the merge ran
+  // in, which the kernel resolves to the same file.
+  EXPECT_NE(std::string::npos, tree_.read("ui/out.linemap").find(" lnk/../b.uil\n"));
+}
+
+// A name that the build tools cannot both read back ends the run before
+// anything is written: the output and the earlier dependency file stay.
+TEST_F(buildOutputsTest, aNameWithNoSpellingForMakeAndNinjaEndsTheRun) {
+  tree_.write("ui/odd;name.uil", "value odd : 1;\n");
+  tree_.write("ui/top.uil", "include file 'odd;name.uil';\n");
+  tree_.write("ui/out.uil", "earlier\n");
+  tree_.write("ui/out.d", "earlier rule\n");
+  const std::string ui = tree_.at("ui");
+  struct row {
+    std::vector<std::string> args;
+    std::vector<std::string> environment;
+    std::string message;
+  };
+  const row rows[] = {
+      {{"top.uil", "out.uil"},
+       {"FENDRO_DEPFILE=out.d"},
+       "\nERROR : the name " + ui +
+           "/odd;name.uil cannot go into dependency file out.d: it holds "
+           "';'\n\n"},
+      {{"main.uil", "out.uil"},
+       {"FENDRO_DEPFILE=out.d", "FENDRO_DEPFILE_TARGET=100%.uil"},
+       "\nERROR : the name 100%.uil cannot go into dependency file out.d: it holds '%'\n\n"},
+  };
+  for (const row& c : rows) {
+    SCOPED_TRACE(c.message);
+    std::vector<std::string> args = c.args;
+    args.insert(args.begin(), "-I" + tree_.at("inc dir"));
+    processResult r = run(args, c.environment);
+    EXPECT_EQ(255, r.status);
+    EXPECT_EQ(c.message, r.err);
+    EXPECT_EQ("earlier\n", tree_.read("ui/out.uil"));
+    EXPECT_EQ("earlier rule\n", tree_.read("ui/out.d"));
+  }
 }
 
 TEST_F(buildOutputsTest, neitherFileMayTakeThePlaceOfASourceOrTheOutput) {

@@ -4,7 +4,9 @@
 // same order, ending with the same message and status.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -42,6 +44,8 @@ TEST_P(graphCase, isReadByDotWithoutAWarning) {
   const goldenCase golden(kGoldenRoot / GetParam());
   processOptions options;
   options.input = golden.text("stdout");
+  // dot is not the program under test: no checker runs it.
+  options.environment = {"FENDRO_LAUNCHER_WRAPPER="};
   processResult dot = runProcess({"dot", "-Tsvg", "-o/dev/null"}, options);
   ASSERT_NE(127, dot.status) << "Graphviz's dot is missing: install the Debian package graphviz";
   EXPECT_EQ(0, dot.status) << dot.err;
@@ -134,10 +138,19 @@ TEST(includeTree, aTreeThatStandardOutputCannotTakeIsAFailure) {
     tempTree work;
     work.write("main.uil", "module app\ninclude file 'a.uil';\nend module;\n");
     work.write("a.uil", "value a : 1;\n");
+    // The shell only sends standard output to /dev/full; a checker (the
+    // words of FENDRO_LAUNCHER_WRAPPER) runs the launcher, not the shell.
+    std::vector<std::string> argv = {"sh", "-c", "exec \"$@\" >/dev/full", "sh"};
+    std::istringstream wrapper(getenv("FENDRO_LAUNCHER_WRAPPER") ? getenv("FENDRO_LAUNCHER_WRAPPER")
+                                                                 : "");
+    for (std::string w; wrapper >> w;) {
+      argv.push_back(w);
+    }
+    argv.insert(argv.end(), {FENDRO_LAUNCHER, word, "main.uil"});
     processOptions options;
     options.directory = work.path();
-    processResult r = runProcess(
-        {"sh", "-c", "exec \"$0\" \"$1\" main.uil >/dev/full", FENDRO_LAUNCHER, word}, options);
+    options.environment = {"FENDRO_LAUNCHER_WRAPPER="};
+    processResult r = runProcess(argv, options);
     EXPECT_EQ(255, r.status);
     EXPECT_EQ("\nERROR : Unable to write the include tree to standard output\n\n", r.err);
   }

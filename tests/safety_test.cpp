@@ -185,6 +185,72 @@ TEST_F(safetyTest, endlessAndOversizedInputs) {
                 "\nERROR : Unable to Allocate Memory while merging file /dev/zero\n\n", limited);
 }
 
+// Under a limit of the system the run ends with a message that says what
+// ran out and where, and changes nothing. The reading buffers stay small at
+// every nesting level: a file of megabytes that includes itself reaches the
+// nesting guard in a small address space.
+TEST_F(safetyTest, aLimitEndsTheRunWithWhatRanOut) {
+  if (getenv("FENDRO_LAUNCHER_WRAPPER") != nullptr) {
+    return;  // a checker under the launcher needs more descriptors and address space
+  }
+  std::string selfIncluding = "INCLUDE self.kbv\n";
+  while (selfIncluding.size() < (std::size_t{4} << 20)) {
+    selfIncluding += "value v" + std::to_string(selfIncluding.size()) + " : 1;\n";
+  }
+  tree_.write("self.kbv", selfIncluding);
+  // A map of many records on a long path: far larger than the merge needs.
+  std::string deep;
+  for (int i = 0; i < 15; ++i) {
+    deep += std::string(200, 'd') + "/";
+  }
+  std::string manyRecords;
+  for (int i = 0; i < 20000; ++i) {
+    manyRecords += "INCLUDE x.kbv\nvalue t : 1;\n";
+  }
+  tree_.write(deep + "top.kbv", manyRecords);
+  tree_.write(deep + "x.kbv", "value x : 1;\n");
+  struct limited {
+    const char* what;
+    int resource;
+    rlim_t limit;
+    std::vector<std::string> args;
+    std::vector<std::string> environment;
+    std::string message;
+  };
+  const limited cases[] = {
+      {"descriptors",
+       RLIMIT_NOFILE,
+       4,
+       {"a.uil", "old.uil"},
+       {},
+       "\nERROR : file a.uil cannot be opened: Too many open files\n\n"},
+      {"address space, nesting",
+       RLIMIT_AS,
+       rlim_t{60} << 20,
+       {"self.kbv", "old.uil", "2"},
+       {},
+       "\nERROR : include nesting deeper than 200 levels at file self.kbv\n\n"},
+      {"address space, line map",
+       RLIMIT_AS,
+       rlim_t{60} << 20,
+       {"-I" + deep, deep + "top.kbv", "old.uil", "2"},
+       {"FENDRO_LINEMAP=map"},
+       "\nERROR : Unable to Allocate Memory while writing the line map map\n\n"},
+  };
+  for (const limited& c : cases) {
+    SCOPED_TRACE(c.what);
+#if defined(__SANITIZE_ADDRESS__)
+    if (c.resource == RLIMIT_AS) {
+      continue;  // the sanitizer's shadow memory does not fit under an address-space limit
+    }
+#endif
+    processOptions options;
+    options.limits.push_back({c.resource, c.limit});
+    options.environment = c.environment;
+    expectRefused(c.args, c.message, options);
+  }
+}
+
 TEST_F(safetyTest, aFileSizeLimitIsAWriteFailure) {
   std::string big;
   for (int i = 0; i < 2000; ++i) {

@@ -131,11 +131,19 @@ void nameSet(benchmark::State& state) {
   settle(state, n);
 }
 
-/// The texts and objects alone, without a container: the runner's memory
-/// pass measures each container's peak above this one's.
-void setupOnly(benchmark::State& state) {
+/// The texts (or the objects) alone, without a container: the runner's
+/// memory pass measures each container's peak above the one of what it is
+/// built from.
+void setupTexts(benchmark::State& state) {
   const auto n = static_cast<size_t>(state.range(0));
   benchmark::DoNotOptimize(textsOf(n).data());
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(n);
+  }
+}
+
+void setupObjects(benchmark::State& state) {
+  const auto n = static_cast<size_t>(state.range(0));
   benchmark::DoNotOptimize(objectsOf(n).data());
   for (auto _ : state) {
     benchmark::DoNotOptimize(n);
@@ -164,6 +172,7 @@ BENCHMARK(textMap<velmoTextMap>)->Name("velmo/textMap")->Apply(sizes);
 BENCHMARK(nameSet<std::set<std::string>>)->Name("std/nameSet")->Apply(sizes);
 BENCHMARK(nameSet<velmoSet<std::string>>)->Name("velmo/nameSet")->Apply(sizes);
 
-BENCHMARK(setupOnly)->Name("setup/texts")->Apply(sizes);
+BENCHMARK(setupTexts)->Name("setup/texts")->Apply(sizes);
+BENCHMARK(setupObjects)->Name("setup/objects")->Apply(sizes);
 
 BENCHMARK_MAIN();

@@ -36,6 +36,7 @@ import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 LIBDIR = "/usr/lib/x86_64-linux-gnu"
+GNU_TIME = "/usr/bin/time"  # Debian package time, for the memory pass
 KINDS = {
     "list nodes": ("stringList", "pointerList"),
     "map and set nodes": ("textMap", "nameSet"),
@@ -202,7 +203,11 @@ def main():
             print(f"round {round_number + 1} of {runs} done", file=sys.stderr)
         memory = None
         if not args.no_memory and not args.smoke and not args.row:
-            memory = memory_pass(binary, configs, scratch)
+            if os.access(GNU_TIME, os.X_OK):
+                memory = memory_pass(binary, configs, scratch)
+            else:
+                print(f"note: {GNU_TIME} is missing (Debian package time); no memory pass",
+                      file=sys.stderr)
 
     median = {name: {b: statistics.median(v) for b, v in s.items()} for name, s in samples.items()}
     base = median["glibc"]
@@ -267,58 +272,62 @@ def verdict(name, kind, value):
 
 
 def peak_kilobytes(binary, side, env, name, scratch):
-    """The peak resident memory of one process running one benchmark once."""
+    """The peak resident memory of one process running one benchmark once,
+    as GNU time reports it: a child's peak counts the memory of the process
+    it was forked from, which for this script's own child would be the
+    interpreter's; GNU time's child starts from GNU time's few pages."""
     environment = dict(os.environ)
     environment.pop("VELMO_MEMORY_DEBUG_LEVEL", None)
     environment.pop("LD_PRELOAD", None)
     environment.update({k: v.format(scratch=scratch) for k, v in env.items()})
-    process = subprocess.Popen([binary, f"--benchmark_filter=^{side}/{name}$",
-                                "--benchmark_min_time=0.001"],
-                               env=environment, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    _, status, usage = os.wait4(process.pid, 0)
-    process.returncode = os.waitstatus_to_exitcode(status)
-    if process.returncode != 0:
-        raise RuntimeError(f"{side}/{name} failed under {env}")
-    return usage.ru_maxrss
+    report = os.path.join(scratch, "peak.txt")
+    # GNU time itself runs without the preload; only the benchmark gets it.
+    preload = environment.pop("LD_PRELOAD", None)
+    command = [binary, f"--benchmark_filter=^{side}/{name}$", "--benchmark_min_time=0.001"]
+    if preload:
+        command = ["env", f"LD_PRELOAD={preload}"] + command
+    subprocess.run([GNU_TIME, "-f", "%M", "-o", report] + command, env=environment, check=True,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    with open(report) as f:
+        return int(f.read().split()[-1])
+
+
+# What each pattern is built from, measured alone for the memory pass.
+MADE_FROM = {"stringList": "texts", "pointerList": "objects", "textMap": "texts", "nameSet": "texts"}
 
 
 def memory_pass(binary, configs, scratch, counts=(100000, 1000000)):
     """Peak resident kilobytes per configuration and benchmark, above the
-    texts alone in the same configuration."""
+    texts (or objects) alone in the same configuration."""
     peaks = {}
     for name, side, env in configs:
         peaks[name] = {}
         for n in counts:
-            # The texts are made by the standard side, under the same preload.
-            base = peak_kilobytes(binary, "setup", env, f"texts/{n}", scratch)
+            # The texts and objects are made by the standard side, under the same preload.
+            base = {made: peak_kilobytes(binary, "setup", env, f"{made}/{n}", scratch)
+                    for made in set(MADE_FROM.values())}
             for pattern in (p for kind in KINDS.values() for p in kind):
                 bench = f"{pattern}/{n}"
-                peaks[name][bench] = max(1, peak_kilobytes(binary, side, env, bench, scratch) - base)
+                peak = peak_kilobytes(binary, side, env, bench, scratch)
+                peaks[name][bench] = max(1, peak - base[MADE_FROM[pattern]])
         print(f"memory pass: {name} done", file=sys.stderr)
     return peaks
 
 
 def print_memory(peaks):
     base = peaks["glibc"]
-    counts = sorted({int(b.split("/")[1]) for b in base})
-    print("\nPeak resident memory above the texts alone, against glibc (one process per benchmark; "
-          "glibc's figure in MB):\n")
-    header = [f"{kind}, {n:,}" for kind in KINDS for n in counts]
-    print("| allocator | " + " | ".join(header) + " | range |")
-    print("|---|" + "---|" * (len(header) + 1))
-    cells = []
-    for kind in KINDS:
-        for n in counts:
-            cells.append(" / ".join(f"{base[f'{p}/{n}'] / 1024:.1f}" for p in KINDS[kind]))
-    print("| glibc (MB) | " + " | ".join(cells) + " | |")
+    benches = list(base)
+    print("\nPeak resident memory above the texts (or objects) alone, against glibc (one process "
+          "per benchmark, run once; glibc's figure in MB):\n")
+    print("| allocator | " + " | ".join(benches) + " | range |")
+    print("|---|" + "---|" * (len(benches) + 1))
+    print("| glibc (MB) | " + " | ".join(f"{base[b] / 1024:.1f}" for b in benches) + " | |")
     for name in peaks:
         if name == "glibc":
             continue
-        ratios = {b: peaks[name][b] / base[b] for b in base}
-        cells = [f"{geomean([r for b, r in ratios.items() if kind_of(b) == kind and int(b.split('/')[1]) == n]):.2f}"
-                 for kind in KINDS for n in counts]
-        print(f"| {name} | " + " | ".join(cells) +
-              f" | {min(ratios.values()):.2f} to {max(ratios.values()):.2f} |")
+        ratios = [peaks[name][b] / base[b] for b in benches]
+        print(f"| {name} | " + " | ".join(f"{r:.2f}" for r in ratios) +
+              f" | {min(ratios):.2f} to {max(ratios):.2f} |")
 
 
 def print_row(row, ratio, node_counts, runs):

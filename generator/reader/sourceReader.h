@@ -32,12 +32,6 @@ std::string sourceSearchName(const std::string& reference);
 /// nowhere.
 std::string resolveSourcePath(const std::string& reference);
 
-/// Reads the file of the reference into node (which must have no file yet)
-/// and gives it the name; then, depth-first, the handler files of its form
-/// handlers into new child nodes. Throws uilFileError ("Can't open", "Empty
-/// file: ", and for a handler file reached again through its own handlers or
-/// nested too deeply); token errors pass through. Nodes made before an error
-/// stay in the tree; the file being read is not attached.
 /// A source file as the tree is about to read it.
 struct sourceVisit {
   const std::string& reference;  ///< as the handler names it (the source's own path at the top)
@@ -51,6 +45,12 @@ struct sourceVisit {
 /// checked and read. It may end the run by throwing.
 using sourceObserver = std::function<void(const sourceVisit& visit)>;
 
+/// Reads the file of the reference into node (which must have no file yet)
+/// and gives it the name; then, depth-first, the handler files of its form
+/// handlers into new child nodes. Throws uilFileError ("Can't open", "Empty
+/// file: ", and for a handler file reached again through its own handlers or
+/// nested too deeply); token errors pass through. Nodes made before an error
+/// stay in the tree; the file being read is not attached.
 void readFileTree(const std::string& reference, uilNode* node, const std::string& name,
                   const sourceObserver& observer = nullptr);
 

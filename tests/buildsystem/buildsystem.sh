@@ -124,6 +124,17 @@ edit lib/more.uil '/gone.uil/d'
 expect_build "the include removed" yes no
 expect_nothing_to_do "after the repair"
 
+echo "== an include that is removed with its file"
+printf 'value extra_value : 5;\n' >"$ui/lib/extra.uil"
+edit lib/more.uil '$a include file '"'"'lib/extra.uil'"'"';'
+expect_build "an include added" yes yes
+grep -q "^value extra_value : 5;$" "$build/app.uil" || fail "an include added: not merged"
+edit lib/more.uil '/extra.uil/d'
+rm "$ui/lib/extra.uil"
+expect_build "the include and its file removed" yes yes
+! grep -q "extra_value" "$build/app.uil" || fail "the include removed: still merged"
+expect_nothing_to_do "after the removal"
+
 echo "== with DIAGNOSTICS OFF, the tools' own messages"
 cmake -S "$work/the project" -B "$build" -DAPP_DIAGNOSTICS=OFF >/dev/null
 expect_build "DIAGNOSTICS OFF: the steps' commands changed" yes yes

@@ -34,9 +34,9 @@ processResult runProcess(const std::vector<std::string>& argv, const processOpti
     dup2(in[0], 0);
     dup2(out[1], 1);
     dup2(options.errorIntoOutput ? out[1] : err[1], 2);
-    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) {
-      close(fd);
-    }
+    // The child gets its three streams and nothing the test process holds
+    // open, so that a descriptor limit counts the same under any runner.
+    close_range(3, ~0U, 0);
     for (const auto& [resource, value] : options.limits) {
       rlimit limit{value, value};
       setrlimit(resource, &limit);
