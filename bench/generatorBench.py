@@ -232,6 +232,8 @@ def main():
     p.add_argument("--large", type=int, default=1000000)
     p.add_argument("--sizes", default="1000,10000,100000")
     p.add_argument("--trees", help="keep the generated trees here")
+    p.add_argument("--smoke", action="store_true",
+                   help="a run that only shows the benchmark works: no targets printed")
     args = p.parse_args()
     unknown = [r for r in args.rows if r not in ROWS + ("table",)]
     if unknown:
@@ -249,10 +251,19 @@ def main():
             if row != "table":
                 measured += getattr(b, "row_" + row)()
         if measured:
-            print("| measurement | peer | ratio | target | figures |")
-            print("|---|---|---|---|---|")
-            for what, peer, ratio, target, figures in measured:
-                print("| %s | %s | %.2f | %s | %s |" % (what, peer, ratio, target, figures))
+            if args.smoke:
+                # Tiny inputs, one run: the figures show the benchmark works and
+                # nothing else, so no target or verdict stands beside them.
+                print("smoke run: one run on a tiny input; the figures are no measurement")
+                print("| measurement | peer | ratio | figures |")
+                print("|---|---|---|---|")
+                for what, peer, ratio, target, figures in measured:
+                    print("| %s | %s | %.2f | %s |" % (what, peer, ratio, figures))
+            else:
+                print("| measurement | peer | ratio | target | figures |")
+                print("|---|---|---|---|---|")
+                for what, peer, ratio, target, figures in measured:
+                    print("| %s | %s | %.2f | %s | %s |" % (what, peer, ratio, target, figures))
         if "table" in rows:
             b.table()
     finally:
