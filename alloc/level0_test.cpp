@@ -1,5 +1,6 @@
 // Level 0: an 8-byte header, totals only, no table and no reports.
 #include <cstring>
+#include <vector>
 
 #include "alloc/testing/allocTestSupport.h"
 
@@ -104,4 +105,116 @@ TEST_F(level0, listingOfALiveBlockWithoutLengthReadsNothingInFrontOfIt) {
   EXPECT_NE(row.find(" 00000000 "), std::string::npos) << row;
   velmo_free(block);
   EXPECT_TRUE(tablesHold());
+}
+
+// The node classes behind the arenas: every request from 65 to 256 bytes
+// (the nodes of maps and sets among them) comes from slabs, booked exactly
+// as a block of the C library is, in an element no larger than the C
+// library's chunk for it. A memory checker keeps them off, so that its
+// marks stay those of a C-library block.
+TEST_F(level0, requestsAboveTheThresholdComeFromNodeClassesBookedAsBefore) {
+  ASSERT_EQ(vla.nodeClassCount, vla.checker ? 0 : 24);
+  ASSERT_EQ(vla.classLimit, vla.checker ? 64u : 256u);
+  if (vla.checker) {
+    return;  // under a memory checker the C library serves them
+  }
+  std::vector<vlaArena> arenasBefore(vla.arenas, vla.arenas + vla.arenaCount);
+  for (uint32_t request = 65; request <= 256; ++request) {
+    SCOPED_TRACE(request);
+    const uint32_t size = request - kLevel0Overhead;
+    vlaArena& nodeClass = vla.arenas[vla.arenaOf[request]];
+    ASSERT_GE(&nodeClass, vla.arenas + vla.arenaCount);
+    const uint32_t elementSize = static_cast<uint32_t>(nodeClass.elementSize);
+    const uint32_t glibcChunk = (request + 8 + 15) & ~15u;
+    EXPECT_GE(elementSize, request);
+    EXPECT_LE(elementSize, glibcChunk);
+    EXPECT_LT(elementSize - request, kNodeClassStep);
+    const int32_t total = vla.currentTotal;
+    const int32_t allocations = nodeClass.allocations;
+    auto* block = static_cast<unsigned char*>(velmo_malloc(size, "node", 0));
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % 8, 0u);
+    EXPECT_EQ(vla.lastRequestSize, request);
+    EXPECT_EQ(vla.currentTotal, total + static_cast<int32_t>(request));
+    EXPECT_EQ(VlaPeek32(block - 8), size);
+    EXPECT_EQ(nodeClass.allocations, allocations + 1);
+    std::memset(block, 0xAB, size);
+    EXPECT_TRUE(tablesHold());
+    velmo_free(block);
+    EXPECT_EQ(vla.lastReleasedSize, request);
+    EXPECT_EQ(vla.currentTotal, total);
+    EXPECT_EQ(velmo_malloc(size, "node", 0), block);  // last released, first again
+    velmo_free(block);
+    EXPECT_TRUE(tablesHold());
+  }
+  // The arenas' records, and with them the summary, saw none of it.
+  for (int32_t i = 0; i < vla.arenaCount; ++i) {
+    EXPECT_EQ(std::memcmp(&vla.arenas[i], &arenasBefore[i], sizeof(vlaArena)), 0) << i;
+  }
+  EXPECT_EQ(takeErrors(), "");
+}
+
+TEST_F(level0, refusedNodeClassSlabIsASystemRefusal) {
+  if (vla.checker) {
+    ASSERT_EQ(vla.nodeClassCount, 0);
+    return;  // no node classes under a memory checker
+  }
+  const uint32_t size = 96;  // a map node: request 104
+  vlaArena& nodeClass = vla.arenas[vla.arenaOf[size + kLevel0Overhead]];
+  std::vector<void*> live;
+  while (nodeClass.freeHead != nullptr || live.empty()) {
+    live.push_back(velmo_malloc(size, "node", 0));
+  }
+  const vlaArena before = nodeClass;
+  const int32_t refusals = vla.nullSystemRequests;
+  const int32_t total = vla.currentTotal;
+  {
+    refuseRuntime refuse(refuseRuntime::malloc, 500 * 104);
+    EXPECT_EQ(velmo_malloc(size, "node", 0), nullptr);
+    EXPECT_EQ(refuse.left(), 0);
+  }
+  EXPECT_EQ(nodeClass.provided, before.provided);
+  EXPECT_EQ(nodeClass.allocations, before.allocations);
+  EXPECT_EQ(vla.nullSystemRequests, refusals + 1);
+  EXPECT_EQ(vla.currentTotal, total);
+  EXPECT_TRUE(tablesHold());
+  for (void* block : live) {
+    velmo_free(block);
+  }
+  EXPECT_TRUE(tablesHold());
+}
+
+// A node class's slab stands for C-library blocks, which had no row of
+// their own: the listing shows the hand-out only. An arena's slab keeps its
+// row.
+TEST_F(level0, nodeClassSlabWritesNoListingRowAndAnArenaSlabDoes) {
+  if (vla.checker) {
+    ASSERT_EQ(vla.nodeClassCount, 0);
+    return;  // no node classes under a memory checker
+  }
+  struct drainCase {
+    uint32_t size;
+    bool slabRow;
+  };
+  for (const drainCase c : {drainCase{240, false}, drainCase{8, true}}) {
+    SCOPED_TRACE(c.size);
+    vlaArena& record = vla.arenas[vla.arenaOf[c.size + kLevel0Overhead]];
+    std::vector<void*> live;
+    while (record.freeHead != nullptr || live.empty()) {
+      live.push_back(velmo_malloc(c.size, "drain", 0));
+    }
+    const int32_t provided = record.provided;
+    vla.printFlag = 1;
+    testing::internal::CaptureStdout();
+    live.push_back(velmo_malloc(c.size, "drain", 0));
+    const std::string rows = testing::internal::GetCapturedStdout();
+    vla.printFlag = 0;
+    EXPECT_EQ(record.provided, provided + 500);
+    EXPECT_NE(rows.find(" malc "), std::string::npos) << rows;
+    EXPECT_EQ(rows.find("___SysMalloc local buffer") != std::string::npos, c.slabRow) << rows;
+    for (void* block : live) {
+      velmo_free(block);
+    }
+    EXPECT_TRUE(tablesHold());
+  }
 }

@@ -2,6 +2,7 @@
 // text file for a host.
 #include <cstring>
 #include <ctime>
+#include <iterator>
 
 #include "alloc/vlaRoutines.h"
 
@@ -12,15 +13,15 @@ enum class rowForm { usage, errors };
 // The NULL record is shown in usage form when the sum of its counts is not 0.
 bool nullHasUsage() {
   const vlaIdRecord& r = vla.nullRecord;
-  return int64_t{r.calls[0]} + r.calls[1] + r.calls[2] + r.calls[3] + r.bytes[0] + r.bytes[1] +
-             r.bytes[2] !=
+  return int64_t{r.calls[kOpMalloc]} + r.calls[kOpCalloc] + r.calls[kOpRealloc] + r.calls[kOpFree] +
+             r.bytes[Temporary] + r.bytes[Permanent] + r.bytes[NonStandard] !=
          0;
 }
 bool hasErrors(const vlaIdRecord& r) {
   return r.overwrites || r.invalidFrees;
 }
 bool hasBytes(const vlaIdRecord& r) {
-  return r.bytes[0] || r.bytes[1] || r.bytes[2];
+  return r.bytes[Temporary] || r.bytes[Permanent] || r.bytes[NonStandard];
 }
 
 // Visits the NULL record (when shown) and then every record of the 31
@@ -65,8 +66,9 @@ void writeIdentifierTable(FILE* f, rowForm form) {
       std::fprintf(f, "%4d. %s\n                      ", number, name);
     }
     if (form == rowForm::usage) {
-      std::fprintf(f, "%5d  %5d  %5d  %5d     %6d  %6d  %6d\n", r.calls[0], r.calls[1], r.calls[2],
-                   r.calls[3], r.bytes[0], r.bytes[1], r.bytes[2]);
+      std::fprintf(f, "%5d  %5d  %5d  %5d     %6d  %6d  %6d\n", r.calls[kOpMalloc],
+                   r.calls[kOpCalloc], r.calls[kOpRealloc], r.calls[kOpFree], r.bytes[Temporary],
+                   r.bytes[Permanent], r.bytes[NonStandard]);
     } else {
       std::fprintf(f, "       %5d  %5d\n", r.overwrites, r.invalidFrees);
     }
@@ -99,7 +101,8 @@ int velmo_alloc_report(const char* path) {
   const time_t now = std::time(nullptr);
   std::fprintf(f, "\n       %s", std::ctime(&now));
   std::fprintf(f, "       File: %s\n", path);
-  static constexpr const char* kLevelWords[3] = {"None\n", "Check\n", "Cross Reference\n"};
+  static constexpr const char* kLevelWords[] = {"None\n", "Check\n", "Cross Reference\n"};
+  static_assert(std::size(kLevelWords) == DbgLvl_Xref + 1, "one word per debug level");
   std::fprintf(f, "       Debug level: %s", kLevelWords[vla.debugLevel]);
 
   // The memory-control statistics own the rest of this block; only the
@@ -181,7 +184,7 @@ int velmo_alloc_usage_report(const char* path) {
     if (&r != &vla.nullRecord && !hasBytes(r)) {
       return;
     }
-    std::fprintf(f, "%8d %8d %8d  ", r.bytes[0], r.bytes[1], r.bytes[2]);
+    std::fprintf(f, "%8d %8d %8d  ", r.bytes[Temporary], r.bytes[Permanent], r.bytes[NonStandard]);
     std::fprintf(f, "%s\n", name);
   });
   if (int64_t{vla.overwriteCount} + vla.invalidFreeCount != 0) {

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "alloc/vlaAddrIndex.h"
 
@@ -27,10 +28,21 @@ enum vlaMemoryClass : int32_t {
   Permanent = 1,
   NonStandard = 2,
 };
+inline constexpr int kMemoryClasses = NonStandard + 1;
+
+/// The operations booked per identifier, indexing a record's call counts.
+enum vlaOperation : int {
+  kOpMalloc = 0,
+  kOpCalloc = 1,
+  kOpRealloc = 2,
+  kOpFree = 3,
+};
+inline constexpr int kOperations = kOpFree + 1;
 
 /// Names of the levels on the banner, indexed by level.
-inline constexpr const char* kLevelNames[3] = {"DbgLvl_None   None", "DbgLvl_Check  Check",
-                                               "DbgLvl_Xref   Cross Reference"};
+inline constexpr const char* kLevelNames[] = {"DbgLvl_None   None", "DbgLvl_Check  Check",
+                                              "DbgLvl_Xref   Cross Reference"};
+static_assert(std::size(kLevelNames) == DbgLvl_Xref + 1, "one banner name per debug level");
 
 // ---- Block layout ---------------------------------------------------------
 //
@@ -97,6 +109,13 @@ inline constexpr uint32_t kPoolChunkBytes = 4096;
 inline constexpr uint32_t kNameChars = 32;
 inline constexpr uint32_t kArenaRecordBytes = 24;
 inline constexpr int kMaxArenas = 256 / 8;
+/// At level 0 the requests above the arenas' threshold up to this size come
+/// from node classes (the nodes of the generator's maps and sets: 104 and 112
+/// bytes with the header), each serving an 8-byte range from slabs as the
+/// arenas do, so that such a node costs neither a C-library call nor more
+/// memory than the C library's chunk would (its size rounded up to 16).
+inline constexpr uint32_t kNodeClassLimit = 256;
+inline constexpr uint32_t kNodeClassStep = 8;
 
 // ---- Records ----------------------------------------------------------------
 
@@ -118,12 +137,12 @@ struct vlaContext {
 /// Usage and errors of one identifier (level 2). Ten words as booked; the
 /// handle is this platform's addition (see the block layout).
 struct vlaIdRecord {
-  const char* name;      ///< the pool copy; null in the NULL record
-  uint32_t handle;       ///< number of the name copy, stored in block headers
-  int32_t calls[4];      ///< velmo_malloc, velmo_calloc, velmo_realloc, velmo_free
-  int32_t bytes[3];      ///< user bytes held per memory class (may go negative)
-  int32_t overwrites;    ///< overwrite errors found on its blocks
-  int32_t invalidFrees;  ///< invalid-free errors on its blocks
+  const char* name;               ///< the pool copy; null in the NULL record
+  uint32_t handle;                ///< number of the name copy, stored in block headers
+  int32_t calls[kOperations];     ///< calls per operation (vlaOperation)
+  int32_t bytes[kMemoryClasses];  ///< user bytes held per memory class (may go negative)
+  int32_t overwrites;             ///< overwrite errors found on its blocks
+  int32_t invalidFrees;           ///< invalid-free errors on its blocks
 };
 
 /// Where VlaFindIdStat last found an identifier. The containers pass the same
@@ -232,12 +251,17 @@ struct vlaState {
   uint32_t nameCount = 0;
   uint32_t nameCapacity = 0;
 
-  // Arenas (every level).
+  // Arenas (every level), followed in the same array by the node classes
+  // (level 0 without a memory checker), which no summary and no booked
+  // figure shows: at level 0 a block served by one is booked as one the C
+  // library served.
   vlaArena* arenas = nullptr;
   int32_t arenaCount = 0;
-  uint32_t arenaLimit = 0;    ///< requests up to this go to an arena; 0 when there are none
-  uint8_t arenaOf[257] = {};  ///< arena number by request size, instead of a division
-  vlaSlab* slabs = nullptr;   ///< sorted by address
+  int32_t nodeClassCount = 0;
+  uint32_t arenaLimit = 0;  ///< requests up to this go to an arena; 0 when there are none
+  uint32_t classLimit = 0;  ///< requests up to this go to an arena or a node class
+  uint8_t arenaOf[kNodeClassLimit + 1] = {};  ///< record number by request size
+  vlaSlab* slabs = nullptr;                   ///< sorted by address
   uint32_t slabCount = 0;
   uint32_t slabCapacity = 0;
 
@@ -315,6 +339,15 @@ inline void VlaUpdateTotals() {
   const vlaContext& c = vla.context;
   vla.currentTotal = VlaWrap(int64_t{c.temporaryBytes} + c.permanentBytes + c.nonStandardBytes +
                              c.bufferHeaderBytes + c.tableBytes);
+  if (vla.currentTotal > vla.maximumTotal) {
+    vla.maximumTotal = vla.currentTotal;
+  }
+}
+
+/// The same at level 0, which books no context field: the current total
+/// grows by a new block's total size, and the maximum total follows it.
+inline void VlaUpdateTotals(uint32_t handedOut) {
+  VlaBump(vla.currentTotal, handedOut);
   if (vla.currentTotal > vla.maximumTotal) {
     vla.maximumTotal = vla.currentTotal;
   }

@@ -28,6 +28,19 @@ void rememberSlab(uintptr_t start, uintptr_t end) {
   ++vla.slabCount;
 }
 
+// The node classes behind the arenas: at level 0 only, where a block is
+// recognised by nothing but its size, and without a memory checker, whose
+// marks stay those of a C-library block. A threshold that is not a multiple
+// of the classes' step would leave their elements unaligned.
+int32_t nodeClassCount(const vlaContext& context) {
+  const auto threshold = static_cast<uint32_t>(context.smallThreshold);
+  if (vla.debugLevel != DbgLvl_None || vla.checker || threshold % kNodeClassStep != 0 ||
+      threshold >= kNodeClassLimit) {
+    return 0;
+  }
+  return static_cast<int32_t>((kNodeClassLimit - threshold) / kNodeClassStep);
+}
+
 }  // namespace
 
 void VlaInitU2(vlaContext& context) {
@@ -35,7 +48,9 @@ void VlaInitU2(vlaContext& context) {
     return;
   }
   const int32_t count = (context.smallThreshold + context.granularity - 1) / context.granularity;
-  auto* arenas = static_cast<vlaArena*>(vla.runtimeMalloc(sizeof(vlaArena) * count));
+  const int32_t nodeClasses = nodeClassCount(context);
+  auto* arenas =
+      static_cast<vlaArena*>(vla.runtimeMalloc(sizeof(vlaArena) * (count + nodeClasses)));
   if (!arenas) {
     VlaReportError(kErrTableSpace, nullptr, kRtnInitU2, nullptr);
     return;
@@ -50,9 +65,20 @@ void VlaInitU2(vlaContext& context) {
     vla.arenaOf[request] =
         static_cast<uint8_t>(request == 0 ? 0 : (request - 1) / context.granularity);
   }
+  const auto threshold = static_cast<uint32_t>(context.smallThreshold);
+  for (int32_t i = 0; i < nodeClasses; ++i) {
+    const auto elementSize = static_cast<int32_t>(threshold + (i + 1) * kNodeClassStep);
+    arenas[count + i] = {elementSize, 0, 0, 0, 0, nullptr};
+  }
+  const uint32_t classLimit = threshold + nodeClasses * kNodeClassStep;
+  for (uint32_t request = threshold + 1; request <= classLimit; ++request) {
+    vla.arenaOf[request] = static_cast<uint8_t>(count + (request - threshold - 1) / kNodeClassStep);
+  }
   vla.arenas = arenas;
   vla.arenaCount = count;
-  vla.arenaLimit = static_cast<uint32_t>(context.smallThreshold);
+  vla.nodeClassCount = nodeClasses;
+  vla.arenaLimit = threshold;
+  vla.classLimit = classLimit;
 }
 
 void* VlaRefillArena(vlaArena& arena) {
@@ -62,7 +88,10 @@ void* VlaRefillArena(vlaArena& arena) {
   if (!slab) {
     return nullptr;
   }
-  if (vla.printFlag) {
+  // A node class's slab takes the place of C-library blocks that had no row
+  // of their own, so it has none either.
+  const bool nodeClass = &arena >= vla.arenas + vla.arenaCount;
+  if (vla.printFlag && !nodeClass) {
     vlalcprinta(slab, static_cast<uint32_t>(size * elements), kRowTableObtain,
                 "___SysMalloc local buffer");
   }
@@ -86,7 +115,7 @@ void VlaSysFreeMarked(void* block, uint32_t headerBytes) {
   const uint32_t total = VlaRead32(block);
   const uint32_t span = VlaSpanOf(total);
   SysFree(block);
-  if (total <= vla.arenaLimit) {
+  if (total <= vla.classLimit) {
     VlaCheckerClose(block, span);
   }
 }

@@ -170,10 +170,7 @@ void* allocLevel0(uint32_t size) {
   if (!block) {
     return nullptr;
   }
-  VlaBump(vla.currentTotal, request);
-  if (vla.currentTotal > vla.maximumTotal) {
-    vla.maximumTotal = vla.currentTotal;
-  }
+  VlaUpdateTotals(request);
   VlaWrite32(block, size);
   if constexpr (marked) {
     VlaCheckerHandOut(block, kLevel0Overhead, size, VlaSpanOf(request), false);

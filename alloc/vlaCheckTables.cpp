@@ -134,7 +134,7 @@ const char* checkIdentifierTable() {
 }
 
 const char* checkArenas() {
-  for (int32_t i = 0; i < vla.arenaCount; ++i) {
+  for (int32_t i = 0; i < vla.arenaCount + vla.nodeClassCount; ++i) {
     const vlaArena& arena = vla.arenas[i];
     const int64_t inUse = int64_t{arena.allocations} - arena.releases;
     if (inUse < 0 || inUse > arena.provided || arena.provided % vla.context.slabElements != 0) {

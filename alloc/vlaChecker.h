@@ -49,7 +49,7 @@ void VlaCheckerGiveBack(void* user, uint32_t userSize);
 /// The bytes a request of `request` bytes occupies: its arena element, or
 /// the request itself when the C library serves it.
 inline uint32_t VlaSpanOf(uint32_t request) {
-  return request <= vla.arenaLimit
+  return request <= vla.classLimit
              ? static_cast<uint32_t>(vla.arenas[vla.arenaOf[request]].elementSize)
              : request;
 }

@@ -1,32 +1,11 @@
-// Statistics per identifier (level 2): the sorted identifier table, the pool
-// of name copies, and the allocator's error report with its two text tables.
+// Statistics per identifier (level 2): the sorted identifier table and the
+// pool of name copies.
 #include <cstring>
 
 #include "alloc/vlaBookedTable.h"
 #include "alloc/vlaRoutines.h"
 
 namespace {
-
-constexpr const char* kErrorMessages[] = {
-    "Unspecified Allocation Error.",
-    "Attempt to allocate a zero length buffer.",
-    "Attempt to reallocate an already freed buffer.",
-    "Memory Overwrite before the beginning of the buffer.",
-    "Memory Overwrite beyond the length of the buffer.",
-    "Buffer size not changed.",
-    "Attempt to free an already freed buffer.",
-    "Unable to open report file.",
-    "Internal Error",
-    "Attempt to free an invalid pointer.",
-    "Insufficient memory for table space.",
-    "Attempt to reallocate an invalid pointer.",
-};
-
-constexpr const char* kRoutineNames[] = {
-    "velmo_malloc",       "velmo_calloc",       "velmo_realloc", "velmo_free",
-    "velmo_alloc_report", "VlaAddAddr",         "VlaRemoveAddr", "VlaAccumIdStats",
-    "add_idstat",         "velmo_buffer_check", "VlaInitU2",
-};
 
 uint32_t nameLength(const char* identifier) {
   return static_cast<uint32_t>(strnlen(identifier, kNameChars));
@@ -202,28 +181,6 @@ uint32_t VlaAccumIdStats(vlaOperation operation, int32_t bytes, const char* iden
     }
   }
   VlaBump(record->bytes[VlaClassOf(memoryClass)], bytes);
-  VlaBump(record->calls[operation & 3]);
+  VlaBump(record->calls[operation]);
   return record->handle;
-}
-
-void VlaReportError(vlaErrorCode code, const char* identifier, vlaRoutine routine,
-                    const void* address) {
-  FILE* out = vla.errorStream;
-  if (!out) {
-    return;
-  }
-  const char* message =
-      code >= 0 && code <= kErrReallocInvalid ? kErrorMessages[code] : kErrorMessages[0];
-  const char* routineName =
-      routine >= 0 && routine <= kRtnInitU2 ? kRoutineNames[routine] : kRoutineNames[0];
-  std::fprintf(out, "\n\n\n*** VELMO Memory Allocation Error:      %s", vla.context.title);
-  std::fprintf(out, "\n***     %s", message);
-  std::fprintf(out, "\n***     In Routine: %s", routineName);
-  if (identifier && code != kErrOverwriteBefore && code != kErrInvalidPointer) {
-    std::fprintf(out, "\n***     Identifier: %s", identifier);
-  }
-  if (address) {
-    std::fprintf(out, "\n***     Address:    %p", address);
-  }
-  std::fprintf(out, "\n\n\n");
 }

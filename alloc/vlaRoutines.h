@@ -11,7 +11,7 @@
 #include "alloc/vlaChecker.h"
 #include "fendro.h"
 
-// ---- Error reports (vlaIdStats.cpp) ----------------------------------------
+// ---- Error reports (vlaMessages.cpp) ---------------------------------------
 
 /// Error codes, indexing the message table. A routine that found nothing
 /// wrong returns kErrNone.
@@ -59,14 +59,6 @@ void VlaCountFault(vlaFault fault, const char* name);
 
 // ---- Identifier statistics (vlaIdStats.cpp) --------------------------------
 
-/// The operations booked per identifier, indexing a record's call counts.
-enum vlaOperation : int {
-  kOpMalloc = 0,
-  kOpCalloc = 1,
-  kOpRealloc = 2,
-  kOpFree = 3,
-};
-
 /// The identifier hash over at most its first 32 characters; the bucket is
 /// the hash modulo 31.
 uint32_t VlaIdHash(const char* identifier);
@@ -111,7 +103,8 @@ void VlaSystemRefused(uint32_t request);
 
 // ---- Arenas (vlaArena.cpp) ----------------------------------------------------
 
-/// Creates the arenas from the context's settings; called once at configuration.
+/// Creates the arenas from the context's settings, and at level 0 without a
+/// memory checker the node classes behind them; called once at configuration.
 void VlaInitU2(vlaContext& context);
 /// Fills an empty arena with a new slab; its first element, or null.
 void* VlaRefillArena(vlaArena& arena);
@@ -120,12 +113,12 @@ bool VlaInSlab(uintptr_t address, uint32_t bytes);
 /// Writes the small-allocation summary table (nothing when no arena was used).
 void VlaWriteArenaSummary(FILE* file);
 
-/// A block of request bytes: from an arena up to the threshold, else from the
-/// C library. Null when refused. Marked: an arena element is made usable for
-/// the allocator, which forms the block and then announces it.
+/// A block of request bytes: from an arena up to the threshold (or a node
+/// class up to its limit), else from the C library. Null when refused. Marked: an arena element is
+/// made usable for the allocator, which forms the block and then announces it.
 template <bool marked = false>
 inline void* SysMalloc(uint32_t request) {
-  if (request > vla.arenaLimit) {
+  if (request > vla.classLimit) {
     return vla.runtimeMalloc(request);
   }
   vlaArena& arena = vla.arenas[vla.arenaOf[request]];
@@ -145,10 +138,11 @@ inline void* SysMalloc(uint32_t request) {
   return element;
 }
 
-/// Gives back a block whose first word holds its total size.
-inline void SysFree(void* block) {
-  uint32_t total = VlaRead32(block);
-  if (total > vla.arenaLimit) {
+/// SysFree once the total size is read from the block's first word (a
+/// caller that has just written it there passes it on instead of reading it
+/// back, which would put a reload on the release's critical path).
+inline void VlaSysFreeTotal(void* block, uint32_t total) {
+  if (total > vla.classLimit) {
     std::free(block);
     return;
   }
@@ -156,6 +150,11 @@ inline void SysFree(void* block) {
   *static_cast<void**>(block) = arena.freeHead;
   arena.freeHead = block;
   VlaBump(arena.releases);
+}
+
+/// Gives back a block whose first word holds its total size.
+inline void SysFree(void* block) {
+  VlaSysFreeTotal(block, VlaRead32(block));
 }
 
 /// SysFree under a memory checker, after the block's release was announced:
@@ -223,7 +222,7 @@ inline void* VlaAllocLevel0(uint32_t size) {
   if (__builtin_expect(
           size != 0 && request > size && vla.memoryLimit == 0 && vla.warningSwitch >= 0, 1)) {
     void* block;
-    if (request <= vla.arenaLimit) {
+    if (request <= vla.classLimit) {
       vlaArena& arena = vla.arenas[vla.arenaOf[request]];
       block = arena.freeHead;
       if (__builtin_expect(block == nullptr, 0)) {
@@ -241,10 +240,7 @@ inline void* VlaAllocLevel0(uint32_t size) {
         return nullptr;
       }
     }
-    VlaBump(vla.currentTotal, request);
-    if (vla.currentTotal > vla.maximumTotal) {
-      vla.maximumTotal = vla.currentTotal;
-    }
+    VlaUpdateTotals(request);
     VlaWrite32(block, size);
     return static_cast<char*>(block) + kLevel0Overhead;
   }
@@ -258,7 +254,7 @@ inline void* VlaAllocLevel0(uint32_t size) {
 /// calls needs no stack frame.
 inline void* VlaPopLevel0(uint32_t size) {
   const uint32_t request = size + kLevel0Overhead;
-  if (__builtin_expect(size == 0 || request <= size || request > vla.arenaLimit ||
+  if (__builtin_expect(size == 0 || request <= size || request > vla.classLimit ||
                            vla.memoryLimit != 0 || vla.warningSwitch < 0,
                        0)) {
     return nullptr;
@@ -272,10 +268,7 @@ inline void* VlaPopLevel0(uint32_t size) {
   VlaBump(arena.allocations);
   VlaBump(arena.bytesRequested, request);
   vla.lastRequestSize = request;
-  VlaBump(vla.currentTotal, request);
-  if (vla.currentTotal > vla.maximumTotal) {
-    vla.maximumTotal = vla.currentTotal;
-  }
+  VlaUpdateTotals(request);
   VlaWrite32(block, size);
   return static_cast<char*>(block) + kLevel0Overhead;
 }
@@ -303,7 +296,7 @@ inline vlaErrorCode VlaFreeLevel0(void* user) {
   VlaWrite32(block, total);
   vla.lastReleasedSize = total;
   VlaBump(vla.currentTotal, -int64_t{total});
-  SysFree(block);
+  VlaSysFreeTotal(block, total);
   return kErrNone;
 }
 
@@ -332,7 +325,7 @@ void VlaInitTables(int debugLevel, FILE* stream, int fenceCheck, int insideCheck
 /// null when they all hold (vlaCheckTables.cpp). For tests and fuzzers.
 const char* VlaCheckTables();
 
-// ---- Configuration (velmoAlloc.cpp) --------------------------------------------
+// ---- Configuration (velmoConfig.cpp) -------------------------------------------
 
 /// What a VELMO_MEMORY_DEBUG_LEVEL value selects.
 struct vlaDebugSetting {

@@ -179,6 +179,8 @@ def main():
     p.add_argument("--megabytes", type=int, default=71)
     p.add_argument("--large-megabytes", type=int, default=1024)
     p.add_argument("--trees", help="keep the generated trees here")
+    p.add_argument("--smoke", action="store_true",
+                   help="a run that only shows the benchmark works: no targets printed")
     args = p.parse_args()
     unknown = [r for r in args.rows if r not in ROWS]
     if unknown:
@@ -193,10 +195,19 @@ def main():
         rows = []
         for row in args.rows or ROWS:
             rows += getattr(b, "row_" + row)()
-        print("| measurement | peer | ratio | target | figures |")
-        print("|---|---|---|---|---|")
-        for what, peer, ratio, target, figures in rows:
-            print("| %s | %s | %.3f | %s | %s |" % (what, peer, ratio, target, figures))
+        if args.smoke:
+            # Tiny inputs, one run: the figures show the benchmark works and
+            # nothing else, so no target or verdict stands beside them.
+            print("smoke run: one run on a tiny input; the figures are no measurement")
+            print("| measurement | peer | ratio | figures |")
+            print("|---|---|---|---|")
+            for what, peer, ratio, target, figures in rows:
+                print("| %s | %s | %.3f | %s |" % (what, peer, ratio, figures))
+        else:
+            print("| measurement | peer | ratio | target | figures |")
+            print("|---|---|---|---|---|")
+            for what, peer, ratio, target, figures in rows:
+                print("| %s | %s | %.3f | %s | %s |" % (what, peer, ratio, target, figures))
     finally:
         if not args.trees:
             shutil.rmtree(work, ignore_errors=True)

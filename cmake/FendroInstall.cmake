@@ -45,6 +45,18 @@ install(FILES ${PROJECT_BINARY_DIR}/fendroConfig.cmake
   ${PROJECT_BINARY_DIR}/fendroConfigVersion.cmake cmake/FendroMerge.cmake
   cmake/FendroMergeStep.cmake
   DESTINATION ${package_dir} COMPONENT ${dev_component})
+# CMake looks in lib/<arch>/cmake only once the project has enabled a
+# language; share/cmake it searches always. A config there forwards to the
+# one above, so that a UIL-only project(... NONE) finds the package too.
+file(RELATIVE_PATH forward_to "${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/cmake/fendro"
+  "${CMAKE_INSTALL_PREFIX}/${package_dir}")
+foreach(name IN ITEMS fendroConfig fendroConfigVersion)
+  file(WRITE ${PROJECT_BINARY_DIR}/forward/${name}.cmake
+    "# The fendro package is in ${package_dir}, under the same prefix.\n"
+    "include(\"\${CMAKE_CURRENT_LIST_DIR}/${forward_to}/${name}.cmake\")\n")
+  install(FILES ${PROJECT_BINARY_DIR}/forward/${name}.cmake
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/cmake/fendro COMPONENT ${dev_component})
+endforeach()
 
 # The pkg-config file names its folders relative to ${prefix}, and prefix is
 # the one installed to, known only when installing (cmake --install --prefix,
@@ -65,7 +77,7 @@ install(FILES ${PROJECT_BINARY_DIR}/pkgconfig/fendro.pc
 find_program(FENDRO_GZIP gzip REQUIRED)
 set(compressed_dir ${PROJECT_BINARY_DIR}/compressed)
 set(compressed_files)
-foreach(source IN ITEMS docs/fendro.1 docs/fendro-uil.1 docs/debian/changelog)
+foreach(source IN ITEMS docs/fendro.1 docs/fendro-uil.1 docs/fendro.3 docs/debian/changelog)
   get_filename_component(name ${source} NAME)
   add_custom_command(OUTPUT ${compressed_dir}/${name}.gz
     COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/${source} ${compressed_dir}/${name}
@@ -78,15 +90,21 @@ endforeach()
 add_custom_target(fendro_compressed_docs ALL DEPENDS ${compressed_files})
 install(FILES ${compressed_dir}/fendro.1.gz ${compressed_dir}/fendro-uil.1.gz
   DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT ${tool_component})
+# The library's page goes with the header.
+install(FILES ${compressed_dir}/fendro.3.gz
+  DESTINATION ${CMAKE_INSTALL_MANDIR}/man3 COMPONENT ${dev_component})
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/fendro
   COMPONENT ${tool_component})
 install(DIRECTORY examples/ DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/fendro/examples
   COMPONENT ${tool_component} PATTERN "CMakeLists.txt" EXCLUDE PATTERN "*.sh" EXCLUDE)
 # Every package carries the copyright file and the changelog in its own
-# documentation folder.
+# documentation folder; a plain install into a prefix leaves them out
+# (EXCLUDE_FROM_ALL: only a component install, which CPack makes for each
+# package, writes them).
 foreach(component IN ITEMS ${library_component} ${dev_component} ${tool_component})
   install(FILES docs/debian/copyright ${compressed_dir}/changelog.gz
-    DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${component} COMPONENT ${component})
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${component} COMPONENT ${component}
+    EXCLUDE_FROM_ALL)
 endforeach()
 
 set(FENDRO_PACKAGE_MAINTAINER

@@ -1,6 +1,6 @@
 # fendro_merge_uil(<output> MAIN <file> [INCLUDE_DIRS <dir>...] [STYLE 1|2]
 #                  [UID <file> [UIL_FLAGS <option>...] [UID_OPTIONAL]]
-#                  [TARGET <name>])
+#                  [TARGET <name>] [DIAGNOSTICS ON|OFF])
 #
 # Adds a build step that merges MAIN and everything it includes into
 # <output> with fendro, run from MAIN's folder (include names are relative to
@@ -15,8 +15,12 @@
 # UIL_FLAGS are passed to uil. Without a uil compiler that is a configure
 # error, unless UID_OPTIONAL is given (the UID file is then not built).
 #
-# Both steps print nothing but the build tool's own line when they succeed,
-# and all they printed when they fail. They belong to the target TARGET
+# Both steps print nothing but the build tool's own line when they succeed.
+# With DIAGNOSTICS ON (the default) they run with FENDRO_DIAGNOSTICS=gnu, so
+# that a failure is a few "FILE:LINE: error: TEXT" lines an IDE or editor
+# jumps to, and a failed merge shows only those and fendro's status; with
+# DIAGNOSTICS OFF they print the tools' own messages, and a failed merge all
+# that fendro printed. They belong to the target TARGET
 # (default: merge_<output file name>), which is part of the default build.
 
 # The file list of the merge is a DEPFILE, which Ninja reads only once CMake
@@ -33,7 +37,8 @@ function(fendro_merge_uil output)
 endfunction()
 
 function(_fendro_merge_uil step_script output)
-  cmake_parse_arguments(M "UID_OPTIONAL" "MAIN;STYLE;UID;TARGET" "INCLUDE_DIRS;UIL_FLAGS" ${ARGN})
+  cmake_parse_arguments(M "UID_OPTIONAL" "MAIN;STYLE;UID;TARGET;DIAGNOSTICS"
+    "INCLUDE_DIRS;UIL_FLAGS" ${ARGN})
   if(M_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "fendro_merge_uil: unknown arguments: ${M_UNPARSED_ARGUMENTS}")
   endif()
@@ -42,6 +47,19 @@ function(_fendro_merge_uil step_script output)
   endif()
   if(NOT M_MAIN)
     message(FATAL_ERROR "fendro_merge_uil: MAIN <file> is required")
+  endif()
+  if(NOT DEFINED M_DIAGNOSTICS)
+    set(M_DIAGNOSTICS ON)
+  endif()
+  if(NOT M_DIAGNOSTICS MATCHES "^(ON|OFF)$")
+    message(FATAL_ERROR "fendro_merge_uil: DIAGNOSTICS must be ON or OFF")
+  endif()
+  if(M_DIAGNOSTICS)
+    set(diagnostics gnu)
+    set(diagnostics_env "FENDRO_DIAGNOSTICS=gnu")
+  else()
+    set(diagnostics "")
+    set(diagnostics_env "--unset=FENDRO_DIAGNOSTICS")
   endif()
   if(CMAKE_VERSION VERSION_LESS 3.20)
     message(FATAL_ERROR "fendro_merge_uil: CMake 3.20 or later is needed (DEPFILE)")
@@ -109,11 +127,40 @@ function(_fendro_merge_uil step_script output)
   list(APPEND command "${main_name}" "${scratch}" ${style})
   file(MAKE_DIRECTORY "${step_dir}")
 
+  # The target the merge step belongs to: with a compile step, a target of
+  # its own.
+  if(M_UID)
+    find_program(FENDRO_UIL_COMPILER uil
+      DOC "The Motif UIL compiler fendro_merge_uil compiles with")
+  endif()
+  if(M_UID AND FENDRO_UIL_COMPILER)
+    set(merge_target ${M_TARGET}_merge)
+  else()
+    set(merge_target ${M_TARGET})
+  endif()
+  # A Makefile generator adds the files of each new list to those it has
+  # kept from earlier lists, so that a file the merge no longer reads would
+  # stay a dependency, missing, and the step would run at every build. The
+  # step removes that store whenever it writes a new list; the next build
+  # makes it again from that list alone.
+  set(kept_list "")
+  if(CMAKE_GENERATOR MATCHES "Makefiles")
+    set(kept_list
+        "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${merge_target}.dir/compiler_depend.internal")
+  endif()
+
+  # The step script reports a failure itself and leaves fendro's status in
+  # a file; the command after it fails, in silence, when that is not 0
+  # (a failing script would add CMake's own "CMake Error at" lines).
+  file(WRITE "${step_dir}/succeeded" "0")
   add_custom_command(OUTPUT "${scratch}"
     BYPRODUCTS "${output}" "${map}"
     COMMAND ${CMAKE_COMMAND} "-DFENDRO_COMMAND=${command}" "-DFENDRO_DEPFILE=${scratch}.d"
             "-DFENDRO_LINEMAP=${scratch}.linemap" "-DFENDRO_OUTPUT=${output}"
-            "-DFENDRO_OUTPUT_LINEMAP=${map}" -P "${step_script}"
+            "-DFENDRO_OUTPUT_LINEMAP=${map}" "-DFENDRO_KEPT_LIST=${kept_list}"
+            "-DFENDRO_DIAGNOSTICS=${diagnostics}" "-DFENDRO_STATUS=${scratch}.status"
+            -P "${step_script}"
+    COMMAND ${CMAKE_COMMAND} -E compare_files "${scratch}.status" "${step_dir}/succeeded"
     WORKING_DIRECTORY "${main_dir}"
     DEPFILE "${scratch}.d"
     DEPENDS "${main}" ${tool_depends} "${step_script}"
@@ -125,19 +172,20 @@ function(_fendro_merge_uil step_script output)
   # build started in parallel would otherwise look for the merged file (no
   # rule makes it, since it is the merge's byproduct) before it exists.
   if(M_UID)
-    find_program(FENDRO_UIL_COMPILER uil
-      DOC "The Motif UIL compiler fendro_merge_uil compiles with")
     get_filename_component(uid "${M_UID}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_BINARY_DIR}")
     if(FENDRO_UIL_COMPILER)
       add_custom_command(OUTPUT "${uid}"
-        COMMAND ${CMAKE_COMMAND} -E env "FENDRO_UIL=${FENDRO_UIL_COMPILER}"
+        COMMAND ${CMAKE_COMMAND} -E env ${diagnostics_env} "FENDRO_UIL=${FENDRO_UIL_COMPILER}"
                 ${front} ${M_UIL_FLAGS} -o "${uid}" "${output}"
+        # The line map names the sources as the merge opened them, from
+        # MAIN's folder: the messages name them from there too.
+        WORKING_DIRECTORY "${main_dir}"
         DEPENDS "${output}" ${front_depends} "${FENDRO_UIL_COMPILER}"
         COMMENT "Compiling ${output_name} into ${uid}"
         VERBATIM)
-      add_custom_target(${M_TARGET}_merge DEPENDS "${scratch}")
+      add_custom_target(${merge_target} DEPENDS "${scratch}")
       set(products "${uid}")
-      set(merge_step ${M_TARGET}_merge)
+      set(merge_step ${merge_target})
     elseif(M_UID_OPTIONAL)
       message(STATUS "fendro_merge_uil: uil not found; ${uid} is not built")
     else()

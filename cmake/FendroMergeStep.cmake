@@ -5,22 +5,45 @@
 #   FENDRO_LINEMAP         where fendro writes the line map of its output
 #   FENDRO_OUTPUT          the merged file: a copy of fendro's output
 #   FENDRO_OUTPUT_LINEMAP  the line map beside it: a copy of fendro's map
-# fendro's progress is kept back; it is printed, with the error, only when
-# the merge fails. The two copies are made only when their bytes differ, so
-# that what is built from the merged file is not built again for nothing.
+#   FENDRO_KEPT_LIST       the build tool's own store of earlier file lists, removed
+#                          once fendro has written a new one ("" when none)
+#   FENDRO_DIAGNOSTICS     gnu for fendro's one-line messages, else empty
+#   FENDRO_STATUS          where fendro's exit status is written
+# fendro's progress is kept back. When the merge fails, the step prints its
+# messages (with FENDRO_DIAGNOSTICS=gnu only the error lines, which are on
+# standard error; else all it printed) and its status, writes the status
+# and stops; the command after the step then fails. The two copies are made
+# only when their bytes differ, so that what is built from the merged file
+# is not built again for nothing.
 cmake_minimum_required(VERSION 3.20)
 
 set(ENV{FENDRO_DEPFILE} "${FENDRO_DEPFILE}")
 set(ENV{FENDRO_LINEMAP} "${FENDRO_LINEMAP}")
+if(FENDRO_DIAGNOSTICS)
+  set(ENV{FENDRO_DIAGNOSTICS} "${FENDRO_DIAGNOSTICS}")
+else()
+  unset(ENV{FENDRO_DIAGNOSTICS})
+endif()
 execute_process(COMMAND ${FENDRO_COMMAND}
   OUTPUT_VARIABLE progress ERROR_VARIABLE error RESULT_VARIABLE status)
+file(WRITE "${FENDRO_STATUS}" "${status}")
 if(NOT status EQUAL 0)
   # The error ends the run, so it follows all the progress: printed in that
   # order, whatever buffering the two streams had.
-  string(REGEX REPLACE "\n$" "" log "${progress}${error}")
-  message(NOTICE "${log}")
+  if(FENDRO_DIAGNOSTICS)
+    set(log "${error}")
+  else()
+    set(log "${progress}${error}")
+  endif()
   list(GET FENDRO_COMMAND 0 tool)
-  message(FATAL_ERROR "fendro failed (status ${status}): ${tool}")
+  get_filename_component(tool "${tool}" NAME)
+  string(REGEX REPLACE "\n+$" "" log "${log}")
+  message(NOTICE "${log}\n${tool} failed (status ${status})")
+  return()
+endif()
+
+if(FENDRO_KEPT_LIST)
+  file(REMOVE "${FENDRO_KEPT_LIST}")
 endif()
 
 # The copy keeps the time of a merged file whose bytes did not change.

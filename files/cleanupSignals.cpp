@@ -10,9 +10,8 @@
 namespace {
 
 // GNU sort's set, and SIGTRAP and SIGABRT, which end a process as well.
-constexpr int kCleanupSignals[] = {SIGALRM, SIGHUP,  SIGINT,  SIGPIPE, SIGQUIT,
-                                   SIGTERM, SIGIO,   SIGPROF, SIGVTALRM, SIGXCPU,
-                                   SIGUSR1, SIGUSR2, SIGTRAP, SIGABRT};
+constexpr int kCleanupSignals[] = {SIGALRM, SIGHUP,    SIGINT,  SIGPIPE, SIGQUIT, SIGTERM, SIGIO,
+                                   SIGPROF, SIGVTALRM, SIGXCPU, SIGUSR1, SIGUSR2, SIGTRAP, SIGABRT};
 
 sigset_t cleanupSet() {
   sigset_t set;

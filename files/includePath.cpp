@@ -5,29 +5,38 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 namespace {
 
-std::vector<std::string>& directoryList() {
-  static std::vector<std::string> list;
-  return list;
+// A name longer than the system allows names no file either.
+bool isMissing(int error) {
+  return error == ENOENT || error == ENOTDIR || error == EISDIR || error == ENAMETOOLONG;
 }
 
 }  // namespace
 
-void setIncludeDirectories(std::vector<std::string> directories) {
-  directoryList() = std::move(directories);
+bool openedFile::missing() const {
+  return isMissing(error);
 }
 
 openedFile openFileForReading(const std::string& path) {
   openedFile opened;
   if (path.empty()) {
+    opened.error = ENOENT;
     return opened;
   }
   int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (descriptor < 0) {
+    opened.error = errno;
     return opened;
   }
-  if (fstat(descriptor, &opened.info) != 0 || S_ISDIR(opened.info.st_mode)) {
+  if (fstat(descriptor, &opened.info) != 0) {
+    opened.error = errno;
+  } else if (S_ISDIR(opened.info.st_mode)) {
+    opened.error = EISDIR;
+  }
+  if (opened.error != 0) {
     close(descriptor);
     return opened;
   }
@@ -35,7 +44,8 @@ openedFile openFileForReading(const std::string& path) {
   return opened;
 }
 
-openedFile openIncludeFile(const std::string& name, std::string& path) {
+openedFile openIncludeFile(const std::string& name, const includeDirectories& directories,
+                           std::string& path) {
   // A drive letter ("C:x.uil") is taken as it stands, and never searched for.
   if (name.size() >= 2 && name[1] == ':') {
     path = name;
@@ -54,13 +64,18 @@ openedFile openIncludeFile(const std::string& name, std::string& path) {
   if (opened.descriptor >= 0 || path.empty()) {
     return opened;
   }
-  for (const std::string& directory : directoryList()) {
+  int error = opened.error;
+  for (const std::string& directory : directories) {
     std::string candidate = directory + "/" + path;
     opened = openFileForReading(candidate);
     if (opened.descriptor >= 0) {
       path = std::move(candidate);
       return opened;
     }
+    if (isMissing(error)) {
+      error = opened.error;
+    }
   }
+  opened.error = error;
   return opened;
 }

@@ -1,6 +1,15 @@
 /* fendro: merges the Motif UIL sources of an application into one module,
  * and carries the tracked allocator that its generator allocates through.
- * A plain C header, usable from C and C++. */
+ * A plain C header, usable from C and C++; fendro(3) describes each routine.
+ *
+ * The library keeps process-wide state for one thread: the merge's run
+ * state and the allocator's tables, settings and totals. Every call must
+ * come from one thread at a time (a program with threads serialises them
+ * itself); nothing here locks. The allocator's busy flag
+ * (velmo_alloc_query with which 3) is 1 while one of its entry points runs and 0
+ * otherwise: it lets a host see, from a signal handler for instance, that
+ * the allocator was interrupted inside a call, and is no lock. cmain and
+ * fendro_include_tree end the process and never return to the caller. */
 #ifndef FENDRO_H_
 #define FENDRO_H_
 
@@ -23,6 +32,13 @@ extern "C" {
  *  Never returns: the process ends with status 0 after a complete run and
  *  -1 (255) after any failure. */
 FENDRO_API int cmain(int argc, char** argv);
+
+/** Prints what a merge of the command line [-Idir ...] input [style] reads
+ *  (argv[0] is not looked at) to standard output: as indented text, or,
+ *  when graph is not 0, as a Graphviz digraph. The merge runs by its own
+ *  rules but writes no output and no side file. Never returns: the process
+ *  ends with the status the merge would have (0, or -1 after its message). */
+FENDRO_API int fendro_include_tree(int argc, char** argv, int graph);
 
 /* ---- The tracked allocator --------------------------------------------- */
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "files/cleanupSignals.h"
+#include "files/diagnosticStyle.h"
 #include "files/includePath.h"
 #include "files/replacedFile.h"
 #include "files/wholeWrite.h"
@@ -28,6 +29,7 @@
 #include "merge/outputSink.h"
 #include "merge/sourceRecord.h"
 #include "merge/standardStreams.h"
+#include "merge/styleChoice.h"
 
 namespace {
 
@@ -81,30 +83,17 @@ bool readNumberFromInput(long& number, bool& ended) {
   return leadingNumber(digits.c_str(), number) && digits != "+" && digits != "-";
 }
 
-bool endsWith(const std::string& text, const char* tail) {
-  std::string::size_type n = std::char_traits<char>::length(tail);
-  return text.size() >= n && text.compare(text.size() - n, n, tail) == 0;
-}
-
 includeStyle chooseStyle(int argc, char** argv, int styleIndex, const std::string& inputName) {
   if (styleIndex < argc) {
-    long number = 0;
-    if (leadingNumber(argv[styleIndex], number) && (number == 1 || number == 2)) {
-      return static_cast<includeStyle>(number);
+    if (std::optional<includeStyle> named = styleNamedBy(argv[styleIndex])) {
+      return *named;
     }
   }
-  // Only the last three characters count: myUIL is a UIL source too.
-  std::string upper = inputName;
-  for (char& c : upper) {
-    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  }
-  if (endsWith(upper, "UIL")) {
-    fputs("\nfile format assumed to be uil\n", stdout);
-    return includeStyle::uil;
-  }
-  if (endsWith(upper, "KBV")) {
-    fputs("\nfile format assumed to be KBV\n", stdout);
-    return includeStyle::kbv;
+  if (std::optional<includeStyle> told = styleOfName(inputName)) {
+    fputs(*told == includeStyle::uil ? "\nfile format assumed to be uil\n"
+                                     : "\nfile format assumed to be KBV\n",
+          stdout);
+    return *told;
   }
   fputs("\nChoose format of include file statements:", stdout);
   int number = 1;
@@ -130,9 +119,10 @@ includeStyle chooseStyle(int argc, char** argv, int styleIndex, const std::strin
 // nothing when the variable is not set.
 class sideFile {
  public:
-  /// refused and unwritable: the messages, %s standing for the name.
-  sideFile(const char* variable, const char* refused, const char* unwritable)
-      : refused_(refused), unwritable_(unwritable) {
+  /// refused, unwritable and noMemory: the messages, %s standing for the
+  /// name.
+  sideFile(const char* variable, const char* refused, const char* unwritable, const char* noMemory)
+      : refused_(refused), unwritable_(unwritable), noMemory_(noMemory) {
     const char* value = std::getenv(variable);
     name_ = value != nullptr && *value != '\0' ? value : nullptr;
   }
@@ -160,17 +150,24 @@ class sideFile {
   }
 
   /// Fails the run when the name is a file the run read, which the file
-  /// would replace; else writes the bytes.
-  void write(const sourceRecord& sources, const std::string& bytes) {
+  /// would replace; else writes the bytes that makeBytes returns. Memory
+  /// running out on the way says so.
+  template <typename makeBytesFunction>
+  void write(const sourceRecord& sources, makeBytesFunction makeBytes) {
     if (!wanted()) {
       return;
     }
     if (sources.readOrReplaced(name_)) {
       failMerge(refused_, name_);
     }
-    bool complete = writeAllTo(file_.descriptor(), bytes.data(), bytes.size());
-    if (!file_.finishWriting() || !complete) {
-      failMerge(unwritable_, name_);
+    try {
+      const std::string bytes = makeBytes();
+      bool complete = writeAllTo(file_.descriptor(), bytes.data(), bytes.size());
+      if (!file_.finishWriting() || !complete) {
+        failMerge(unwritable_, name_);
+      }
+    } catch (const std::bad_alloc&) {
+      failMerge(noMemory_, name_);
     }
   }
   void putInPlace() {
@@ -184,17 +181,17 @@ class sideFile {
   const char* name_;
   const char* refused_;
   const char* unwritable_;
+  const char* noMemory_;
   replacedFile file_;
 };
 
 int runMergeOrThrow(int argc, char** argv, outputSink& output, sideFile& depfile,
                     sideFile& linemap) {
-  std::vector<std::string> directories;
+  includeDirectories directories;
   int k = readIncludeOptions(argc, argv, directories);
   if (k == -1) {
     failMerge("\nERROR : Unable to Allocate Memory\n");
   }
-  setIncludeDirectories(std::move(directories));
 
   std::string inputName;
   if (k < argc) {
@@ -223,23 +220,23 @@ int runMergeOrThrow(int argc, char** argv, outputSink& output, sideFile& depfile
   }
   sourceRecord sources(output, outputName, depfile.wanted() || linemap.wanted());
   lineMap lines;
-  includeExpansion run(style, output, sources, linemap.wanted() ? &lines : nullptr);
+  // The one-line form of a failure names the include statement's place,
+  // which only a run that counts lines knows.
+  includeExpansion run(style, directories, output, sources,
+                       linemap.wanted() || gnuDiagnostics() ? &lines : nullptr);
   run.names().add(inputName);
   run.mergeFile(inputName);
   if (style == includeStyle::uil) {
     run.writeClosingLine();
   }
-  std::string rule;
-  if (depfile.wanted()) {
-    std::optional<std::string> made = dependencyRule(absolutePath(outputName), sources.paths());
-    if (!made) {
-      failMerge("\nERROR : a file name holds a line end and cannot go into dependency file %s\n\n",
-                depfile.name());
-    }
-    rule = std::move(*made);
-  }
-  depfile.write(sources, rule);
-  linemap.write(sources, linemap.wanted() ? lines.text() : std::string());
+  depfile.write(sources, [&] {
+    // The output as it was named, as the build tool names it, unless the
+    // rule is to name another target.
+    const char* target = std::getenv("FENDRO_DEPFILE_TARGET");
+    return dependencyFileText(target != nullptr && *target != '\0' ? target : outputName,
+                              sources.paths(), depfile.name());
+  });
+  linemap.write(sources, [&] { return lines.text(); });
   output.finish();
   {
     // The side files first, the output last, with the cleanup signals held
@@ -268,9 +265,11 @@ int runCommandLine(int argc, char** argv) {
   outputSink output;
   sideFile depfile("FENDRO_DEPFILE",
                    "\nERROR : dependency file %s is a file the run reads or writes\n\n",
-                   "\nERROR : Unable to write dependency file %s\n\n");
+                   "\nERROR : Unable to write dependency file %s\n\n",
+                   "\nERROR : Unable to Allocate Memory while writing the dependency file %s\n\n");
   sideFile linemap("FENDRO_LINEMAP", "\nERROR : line map %s is a file the run reads or writes\n\n",
-                   "\nERROR : Unable to write line map %s\n\n");
+                   "\nERROR : Unable to write line map %s\n\n",
+                   "\nERROR : Unable to Allocate Memory while writing the line map %s\n\n");
   try {
     try {
       return runMergeOrThrow(argc, argv, output, depfile, linemap);

@@ -1,5 +1,6 @@
 // The files a run read, for the build tool that runs it: a rule in the Make
-// syntax that Make and Ninja read, written when FENDRO_DEPFILE names a file.
+// syntax, written when FENDRO_DEPFILE names a file, in a spelling that GNU
+// make and Ninja both read back as the very names written.
 #ifndef FENDRO_MERGE_DEPENDENCYFILE_H_
 #define FENDRO_MERGE_DEPENDENCYFILE_H_
 
@@ -7,13 +8,24 @@
 #include <string>
 #include <vector>
 
-/// A path as a word of a Make rule: a space or "#" behind a backslash (the
-/// backslashes before it doubled), "$" as "$$". None when the path holds a
-/// line end, which no rule can hold.
-std::optional<std::string> makeWord(const std::string& path);
+/// Why a name has no spelling that GNU make and Ninja both read back as
+/// the name ("it holds ';'", "it ends in ':'"); none when it has one.
+std::optional<std::string> unwritableBecause(const std::string& name);
 
-/// "target: dep dep ...\n"; none when a path cannot be written.
-std::optional<std::string> dependencyRule(const std::string& target,
-                                          const std::vector<std::string>& dependencies);
+/// A name as a word of a rule, for a name with a spelling: a space, "#" and
+/// ":" behind a backslash (the backslashes before a space doubled), "$" as
+/// "$$".
+std::string makeWord(const std::string& name);
+
+/// "target: prerequisite ...\n", then "prerequisite:\n" for each, so that
+/// a file the build no longer has does not stop Make. Every name must have
+/// a spelling.
+std::string dependencyRule(const std::string& target,
+                           const std::vector<std::string>& prerequisites);
+
+/// The text of dependency file depfile: the rule. Fails the run when a
+/// name has no spelling.
+std::string dependencyFileText(const std::string& target,
+                               const std::vector<std::string>& prerequisites, const char* depfile);
 
 #endif  // FENDRO_MERGE_DEPENDENCYFILE_H_

@@ -6,15 +6,16 @@
 #include <cstdio>
 #include <exception>
 #include <new>
-#include <unordered_map>
 
+#include "files/absolutePath.h"
 #include "generator/errors/missingSource.h"
 #include "generator/formHandlerPipeline.h"
 #include "merge/mergeFailure.h"
 
-bool generateFormHandlerSource(const std::string& name, const std::string& path,
-                               sourceRecord& sources, scratchFile& generated,
-                               std::vector<generatedOrigin>* origins) {
+bool generateFormHandlerSource(const std::string& name, const openedSource& source,
+                               const includeDirectories& directories, sourceRecord& sources,
+                               scratchFile& generated, std::vector<generatedOrigin>* origins,
+                               mergeObserver* observer, int depth) {
   printf("accessing morvex... input=%s\n", name.c_str());
   generatorRunHooks hooks;
   // The generated file is a scratch file of the run: removed on every way
@@ -28,18 +29,29 @@ bool generateFormHandlerSource(const std::string& name, const std::string& path,
     }
     return -1;
   };
-  hooks.sourceOpened = [&sources](const std::string& handlerPath, const struct stat& info) {
-    sources.opened(sourceRole::handler, handlerPath, handlerPath, info);
+  hooks.reading.directories = directories;
+  hooks.reading.observer = [&sources, observer, depth](const sourceVisit& visit) {
+    sources.opened(sourceRole::handler, visit.path, visit.path, visit.info);
+    // The source itself was told as the file entered.
+    if (observer != nullptr && visit.depth > 0) {
+      observer->handlerFileRead(
+          {visit.reference, visit.path, visit.info, depth + static_cast<int>(visit.depth), {}},
+          visit.handler);
+    }
   };
   hooks.origins = origins;
   bool written = false;
   int status = 0;
   try {
-    std::string generatedName;
-    int descriptor = -1;
-    status = runFormHandlerGenerator(path, hooks, generatedName, descriptor, written);
+    status = runFormHandlerGenerator(source, hooks, written);
   } catch (const uilMissingSource& missing) {
-    failMerge("\nERROR : file %s not found\n\n", missing.name().c_str());
+    // The handler statement that names the file is the place of the failure.
+    failurePlace place;
+    if (const uilErrorLocation* location = missing.getLocation()) {
+      place.at = {location->path, location->line};
+    }
+    failMergeAt(missing.getLocation() != nullptr ? &place : nullptr,
+                "\nERROR : file %s not found\n\n", missing.name().c_str());
   } catch (const std::bad_alloc&) {
     failMerge("\nERROR : Unable to Allocate Memory in UIL Preprocessing of %s\n", name.c_str());
   } catch (const std::exception& e) {
@@ -50,18 +62,6 @@ bool generateFormHandlerSource(const std::string& name, const std::string& path,
   }
   if (!written && generated.exists()) {
     generated.remove();
-  }
-  if (written && origins != nullptr) {
-    // An origin per generated object, but only a few files: each path is
-    // made absolute once.
-    std::unordered_map<std::string, std::string> absolute;
-    for (generatedOrigin& origin : *origins) {
-      auto [entry, added] = absolute.try_emplace(origin.path);
-      if (added) {
-        entry->second = absolutePath(origin.path);
-      }
-      origin.path = entry->second;
-    }
   }
   return written;
 }

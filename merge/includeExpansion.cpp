@@ -13,6 +13,7 @@
 #include <new>
 #include <optional>
 
+#include "files/absolutePath.h"
 #include "files/descriptorGuard.h"
 #include "files/includePath.h"
 #include "generator/formHandlerPipeline.h"
@@ -74,9 +75,15 @@ void includeExpansion::mergeFile(const std::string& name) {
 
 void includeExpansion::mergeOpenedFile(const std::string& name, std::vector<char>& buffer) {
   std::string path;
-  openedFile file = openIncludeFile(name, path);
+  openedFile file = openIncludeFile(name, directories_, path);
   if (file.descriptor < 0) {
-    failMerge("\nERROR : file %s not found\n\n", name.c_str());
+    failurePlace place;
+    const failurePlace* at = includePlace(place) ? &place : nullptr;
+    if (file.missing()) {
+      failMergeAt(at, "\nERROR : file %s not found\n\n", name.c_str());
+    }
+    failMergeAt(at, "\nERROR : file %s cannot be opened: %s\n\n", name.c_str(),
+                strerror(file.error));
   }
   descriptorGuard closeSource(file.descriptor);
   sources_.opened(depth_ == 1 ? sourceRole::input : sourceRole::include, name, path, file.info);
@@ -84,13 +91,14 @@ void includeExpansion::mergeOpenedFile(const std::string& name, std::vector<char
   sourceCursor cursor;
   sourceCursor* const including = cursor_;
   if (lineMap_ != nullptr) {
-    cursor.path = lineMap_->pathNumber(absolutePath(path));
+    cursor.path = lineMap_->pathNumber(path);
     cursor.includedFromPath = including ? includingPath_ : cursor.path;
     cursor.includedFromLine = including ? includingLine_ : 1;
+    cursor.parent = including;
   }
 
   const bool regular = S_ISREG(file.info.st_mode);
-  pieceChunks source(file.descriptor, regular, regular ? file.info.st_size : 0, buffer);
+  pieceChunks source(file.descriptor, regular, buffer);
   check(name, source.start());
   if (source.whole()) {
     // Read whole: the includes below this level do not hold it open.
@@ -101,10 +109,28 @@ void includeExpansion::mergeOpenedFile(const std::string& name, std::vector<char
   scratchFile generated;
   std::vector<generatedOrigin> origins;
   bool replaced = false;
-  if (source.whole() ? isFormHandlerText(source.chunk().data(), source.chunk().size())
-                     : mentionsFormHandler(name, source)) {
-    replaced = generateFormHandlerSource(name, path, sources_, generated,
-                                         lineMap_ != nullptr ? &origins : nullptr);
+  const bool formHandler = source.whole()
+                               ? isFormHandlerText(source.chunk().data(), source.chunk().size())
+                               : mentionsFormHandler(name, source);
+  if (observer_ != nullptr) {
+    observer_->fileEntered({name, path, file.info, depth_ - 1, statement_}, formHandler);
+    statement_ = {};
+  }
+  if (formHandler) {
+    // The generator reads the very file tested here: its bytes, or the
+    // descriptor still open on a file too large to hold whole.
+    openedSource opened;
+    opened.path = path;
+    opened.info = file.info;
+    opened.whole = source.whole();
+    if (opened.whole) {
+      opened.bytes = source.chunk();
+    } else {
+      opened.descriptor = file.descriptor;
+    }
+    replaced =
+        generateFormHandlerSource(name, opened, directories_, sources_, generated,
+                                  lineMap_ != nullptr ? &origins : nullptr, observer_, depth_ - 1);
     if (replaced && lineMap_ != nullptr) {
       cursor.origins = &origins;
     }
@@ -119,7 +145,7 @@ void includeExpansion::mergeOpenedFile(const std::string& name, std::vector<char
       failMerge("\nERROR : Unable to read file %s\n\n", generated.name().c_str());
     }
     sources_.opened(sourceRole::generated, generated.name(), generated.name(), info);
-    pieceChunks copy(generated.descriptor(), true, info.st_size, buffer);
+    pieceChunks copy(generated.descriptor(), true, buffer);
     check(generated.name(), copy.start());
     copyChunks(generated.name(), copy, false);
     removeGeneratedSource(generated);
@@ -127,10 +153,14 @@ void includeExpansion::mergeOpenedFile(const std::string& name, std::vector<char
     copyChunks(name, source, !source.whole());
   }
   // The end marker stands for the statement that included the file; the
-  // top-level file's for its own last line.
+  // closing line for the top-level file's own last module end (the one
+  // it replaces), or its last line when it has none.
   if (including == nullptr) {
-    cursor.includedFromLine = cursor.origins != nullptr ? 1 : cursor.lastLine();
+    cursor.includedFromLine = cursor.origins != nullptr  ? 1
+                              : cursor.moduleEndLine > 0 ? cursor.moduleEndLine
+                                                         : cursor.lastLine();
     topCursor_ = cursor;
+    topName_ = name;
   }
   cursor_ = including;
   if (style_ == includeStyle::uil) {
@@ -139,7 +169,12 @@ void includeExpansion::mergeOpenedFile(const std::string& name, std::vector<char
 }
 
 void includeExpansion::writeClosingLine() {
-  emitFor("end module;\n", topCursor_.includedFromPath, topCursor_.includedFromLine);
+  try {
+    emitFor("end module;\n", topCursor_.includedFromPath, topCursor_.includedFromLine);
+  } catch (const std::bad_alloc&) {
+    // The closing line ends the top-level file's merge.
+    failMerge("\nERROR : Unable to Allocate Memory while merging file %s\n\n", topName_.c_str());
+  }
 }
 
 long includeExpansion::sourceCursor::lineOf(const char* at) {
@@ -188,6 +223,10 @@ void includeExpansion::copyChunks(const std::string& name, pieceChunks& chunks, 
 }
 
 namespace {
+
+std::string_view withoutLineEnd(std::string_view piece) {
+  return piece.empty() || piece.back() != '\n' ? piece : piece.substr(0, piece.size() - 1);
+}
 
 // Every keyword rule needs a first word that begins with I, N, E or M, and
 // none fires on a comment; most pieces of a UIL file have neither, and are
@@ -285,6 +324,7 @@ void includeExpansion::handlePiece(std::string_view piece, bool keywordPossible)
   } else if (keywordPossible) {
     if (std::optional<std::string> name = kbvIncludeName(piece)) {
       followInclude(start);
+      statement_ = withoutLineEnd(piece);
       mergeFile(*name);
       return;
     }
@@ -311,6 +351,18 @@ void includeExpansion::followInclude(const char* statement) {
   }
 }
 
+bool includeExpansion::includePlace(failurePlace& place) const {
+  if (lineMap_ == nullptr || cursor_ == nullptr) {
+    return false;
+  }
+  place.at = {lineMap_->pathName(includingPath_), includingLine_};
+  for (const sourceCursor* file = cursor_; file->parent != nullptr; file = file->parent) {
+    place.includedFrom.push_back(
+        {lineMap_->pathName(file->includedFromPath), file->includedFromLine});
+  }
+  return true;
+}
+
 void includeExpansion::copyPiece(std::string_view piece, const char* at) {
   if (isCaseInsensitiveLine(piece)) {
     if (namesLineWritten_) {
@@ -319,6 +371,9 @@ void includeExpansion::copyPiece(std::string_view piece, const char* at) {
     namesLineWritten_ = true;
   }
   if (isModuleEndLine(piece)) {
+    if (lineMap_ != nullptr) {
+      cursor_->moduleEndLine = cursor_->lineOf(at);
+    }
     return;
   }
   if (isModuleHeaderLine(piece)) {
@@ -337,6 +392,9 @@ bool includeExpansion::handleUilInclude(std::string_view piece) {
   }
   // A name merged before, the top-level name included, leaves no trace.
   if (names_.contains(*name)) {
+    if (observer_ != nullptr) {
+      observer_->nameDropped(*name, depth_, withoutLineEnd(piece));
+    }
     return true;
   }
   names_.add(*name);
@@ -344,6 +402,7 @@ bool includeExpansion::handleUilInclude(std::string_view piece) {
   emitFor("!UIL_F_BEG '", includingPath_, includingLine_);
   emitFor(*name, includingPath_, includingLine_);
   emitFor("'\n", includingPath_, includingLine_);
+  statement_ = withoutLineEnd(piece);
   mergeFile(*name);
   return true;
 }

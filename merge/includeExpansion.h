@@ -9,8 +9,11 @@
 #include <unordered_set>
 #include <vector>
 
+#include "files/includePath.h"
 #include "merge/includeStyle.h"
 #include "merge/lineMap.h"
+#include "merge/mergeFailure.h"
+#include "merge/mergeObserver.h"
 #include "merge/outputSink.h"
 #include "merge/pieceChunks.h"
 #include "merge/sourceRecord.h"
@@ -34,12 +37,22 @@ class includeExpansion {
   static constexpr int kMaxNesting = 200;
 
   /// With a line map, every byte written to the output is recorded in it
-  /// with the file and line it came from.
-  includeExpansion(includeStyle style, outputSink& output, sourceRecord& sources,
-                   lineMap* lines = nullptr)
-      : style_(style), output_(output), sources_(sources), lineMap_(lines) {}
+  /// with the file and line it came from; a failure about an include
+  /// statement then names its place. directories: the -I directories,
+  /// searched for every file after its own name; they must outlive the run.
+  includeExpansion(includeStyle style, const includeDirectories& directories, outputSink& output,
+                   sourceRecord& sources, lineMap* lines = nullptr)
+      : style_(style),
+        directories_(directories),
+        output_(output),
+        sources_(sources),
+        lineMap_(lines) {}
 
   includedNames& names() { return names_; }
+
+  /// Tells observer of every file as its copy begins, of every handler file
+  /// the generator reads and of every include statement dropped as a repeat.
+  void observeWith(mergeObserver* observer) { observer_ = observer; }
 
   /// Copies the named file into the output under the line rules, merging
   /// every include statement in its place. Fails the run when a file cannot
@@ -57,6 +70,8 @@ class includeExpansion {
     const char* countedTo = nullptr;                        // line ends before it are counted
     long line = 1;                                          // the line countedTo stands on
     bool endsInLineEnd = false;                             // the last byte counted was a line end
+    long moduleEndLine = 0;                                 // its last dropped module end, if any
+    const sourceCursor* parent = nullptr;                   // the including file's, if any
     int includedFromPath = -1;                              // the statement that included the file
     long includedFromLine = 1;
 
@@ -71,6 +86,9 @@ class includeExpansion {
   void emitFor(std::string_view bytes, int path, long line);
   /// Notes the include statement at statement as the one being followed.
   void followInclude(const char* statement);
+  /// The include statement being followed and those that led to its file;
+  /// false when lines are not counted or the top-level file is the one.
+  bool includePlace(failurePlace& place) const;
 
   void mergeOpenedFile(const std::string& name, std::vector<char>& buffer);
   /// Copies the file the chunks read, from its first chunk on.
@@ -83,11 +101,15 @@ class includeExpansion {
   void copyPiece(std::string_view piece, const char* at);
 
   includeStyle style_;
+  const includeDirectories& directories_;
   outputSink& output_;
   sourceRecord& sources_;
   lineMap* lineMap_;
+  mergeObserver* observer_ = nullptr;
+  std::string_view statement_;  // the include statement being followed, for the observer
   sourceCursor* cursor_ = nullptr;
   sourceCursor topCursor_;  // kept for the closing line
+  std::string topName_;
   int includingPath_ = -1;  // the include statement being followed
   long includingLine_ = 1;
   includedNames names_;

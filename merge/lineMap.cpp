@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "files/lineMapFormat.h"
+
 const generatedOrigin* originOf(const std::vector<generatedOrigin>& origins, long generatedLine) {
   auto after = std::upper_bound(
       origins.begin(), origins.end(), generatedLine,
@@ -11,10 +13,10 @@ const generatedOrigin* originOf(const std::vector<generatedOrigin>& origins, lon
   return after == origins.begin() ? nullptr : &*(after - 1);
 }
 
-int lineMap::pathNumber(const std::string& absolutePath) {
-  auto [entry, added] = numbers_.emplace(absolutePath, static_cast<int>(paths_.size()));
+int lineMap::pathNumber(const std::string& path) {
+  auto [entry, added] = numbers_.emplace(path, static_cast<int>(paths_.size()));
   if (added) {
-    paths_.push_back(absolutePath);
+    paths_.push_back(path);
   }
   return entry->second;
 }
@@ -96,20 +98,11 @@ void lineMap::fromGenerated(const std::vector<generatedOrigin>& origins, long ge
 }
 
 std::string lineMap::text() const {
-  std::string text = "fendro-linemap 1\n";
+  std::string text(kLineMapHeader);
+  text += '\n';
   for (const record& r : records_) {
-    text += std::to_string(r.outLine) + " " + std::to_string(r.sourceLine) + " " +
-            std::to_string(r.step) + " ";
-    for (char c : paths_[static_cast<std::size_t>(r.path)]) {
-      if (c == '\\') {
-        text += "\\\\";
-      } else if (c == '\n') {
-        text += "\\n";
-      } else {
-        text.push_back(c);
-      }
-    }
-    text.push_back('\n');
+    appendLineMapRecord(text, r.outLine, r.sourceLine, r.step,
+                        paths_[static_cast<std::size_t>(r.path)]);
   }
   return text;
 }

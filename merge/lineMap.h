@@ -1,15 +1,6 @@
-// Where each line of the merged output came from: a file and a line of it,
-// so that a message of the UIL compiler about the merged file can be turned
-// back into one about the source. Written when FENDRO_LINEMAP names a file.
-//
-// The text is "fendro-linemap 1" and then one record per line:
-//   OUTLINE SRCLINE STEP PATH
-// A record covers the output lines from OUTLINE up to the next record's
-// OUTLINE (the last one to the end); they come from PATH, starting at line
-// SRCLINE, each output line one source line further when STEP is 1, all of
-// them from SRCLINE when STEP is 0 (marker lines, generated objects). PATH
-// is absolute and the rest of the line, "\" written "\\" and a line end
-// "\n".
+// Recording, as the merge writes its output, which file and line each
+// output line came from, and the line map made of it (its text:
+// files/lineMapFormat.h). Written when FENDRO_LINEMAP names a file.
 #ifndef FENDRO_MERGE_LINEMAP_H_
 #define FENDRO_MERGE_LINEMAP_H_
 
@@ -27,7 +18,9 @@ const generatedOrigin* originOf(const std::vector<generatedOrigin>& origins, lon
 class lineMap {
  public:
   /// The number standing for a path in the records.
-  int pathNumber(const std::string& absolutePath);
+  int pathNumber(const std::string& path);
+  /// The path a number stands for.
+  const std::string& pathName(int number) const { return paths_[static_cast<std::size_t>(number)]; }
 
   /// Bytes written as they stand in a source, its first byte on line.
   void fromSource(int path, long line, std::string_view bytes) { add(path, line, 1, bytes); }

@@ -8,12 +8,6 @@
 
 #include "merge/lineRules.h"
 
-namespace {
-
-constexpr std::size_t kSmallestBuffer = 64 * 1024;
-
-}  // namespace
-
 pieceChunks::status pieceChunks::fill() {
   while (filled_ < buffer_.size()) {
     ssize_t got = read(descriptor_, buffer_.data() + filled_, buffer_.size() - filled_);
@@ -49,11 +43,8 @@ void pieceChunks::cutAtLastPiece() {
 }
 
 pieceChunks::status pieceChunks::start() {
-  std::size_t wanted = sizeHint_ > 0 ? static_cast<std::size_t>(sizeHint_) + 1 : 0;
-  wanted = wanted < kSmallestBuffer ? kSmallestBuffer : wanted;
-  wanted = wanted > kChunkBytes ? kChunkBytes : wanted;
-  if (buffer_.size() < wanted) {
-    buffer_.resize(wanted);
+  if (buffer_.size() < kChunkBytes) {
+    buffer_.resize(kChunkBytes);
   }
   return readFirstChunk();
 }

@@ -10,18 +10,19 @@
 
 class pieceChunks {
  public:
-  /// The most a chunk of a regular file holds.
-  static constexpr std::size_t kChunkBytes = std::size_t{4} << 20;
+  /// The most a chunk of a regular file holds: the buffer of each nesting
+  /// level, so that a deep nesting of large files stays small in memory.
+  static constexpr std::size_t kChunkBytes = std::size_t{64} << 10;
   /// What cannot be read twice (a pipe, a device) is held whole, up to this
   /// many bytes; more ends the run (an endless input such as /dev/zero).
   static constexpr std::size_t kMaxUnseekableBytes = std::size_t{64} << 20;
 
   enum class status { ok, readError, tooLarge };
 
-  /// regular: the file can be read again from its start; sizeHint: its size
-  /// when opened. The buffer is the caller's, kept between files.
-  pieceChunks(int descriptor, bool regular, long long sizeHint, std::vector<char>& buffer)
-      : descriptor_(descriptor), regular_(regular), sizeHint_(sizeHint), buffer_(buffer) {}
+  /// regular: the file can be read again from its start. The buffer is the
+  /// caller's, kept between files.
+  pieceChunks(int descriptor, bool regular, std::vector<char>& buffer)
+      : descriptor_(descriptor), regular_(regular), buffer_(buffer) {}
 
   /// Reads the first chunk (the whole file when it cannot be read again).
   status start();
@@ -41,7 +42,6 @@ class pieceChunks {
 
   int descriptor_;
   bool regular_;
-  long long sizeHint_;
   std::vector<char>& buffer_;
   std::size_t filled_ = 0;    // bytes in the buffer
   std::size_t chunkEnd_ = 0;  // end of the current chunk; the rest waits

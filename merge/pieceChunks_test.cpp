@@ -25,9 +25,9 @@ std::set<std::size_t> pieceStarts(const std::string& text) {
   return starts;
 }
 
-std::string readInChunks(int descriptor, bool regular, long long size, std::string& starts) {
+std::string readInChunks(int descriptor, bool regular, std::string& starts) {
   std::vector<char> buffer;
-  pieceChunks chunks(descriptor, regular, size, buffer);
+  pieceChunks chunks(descriptor, regular, buffer);
   EXPECT_EQ(pieceChunks::status::ok, chunks.start());
   std::string all;
   for (bool more = true; more;) {
@@ -51,7 +51,7 @@ TEST(pieceChunks, chunksStartWherePiecesStart) {
   int descriptor = open(tree.at("big.uil").c_str(), O_RDONLY);
   ASSERT_GE(descriptor, 0);
   std::string starts;
-  EXPECT_TRUE(text == readInChunks(descriptor, true, static_cast<long long>(text.size()), starts));
+  EXPECT_TRUE(text == readInChunks(descriptor, true, starts));
   const std::set<std::size_t> pieces = pieceStarts(text);
   std::size_t count = 0;
   for (std::size_t at = 0, next; at < starts.size(); at = next + 1, ++count) {
@@ -63,7 +63,7 @@ TEST(pieceChunks, chunksStartWherePiecesStart) {
   // Read again from the start, the same chunks come.
   ASSERT_EQ(0, lseek(descriptor, 0, SEEK_SET));
   std::vector<char> buffer;
-  pieceChunks again(descriptor, true, static_cast<long long>(text.size()), buffer);
+  pieceChunks again(descriptor, true, buffer);
   ASSERT_EQ(pieceChunks::status::ok, again.start());
   EXPECT_FALSE(again.whole());
   std::string first(again.chunk());
@@ -82,7 +82,7 @@ TEST(pieceChunks, whatCannotBeReadAgainIsHeldWholeUpToItsBound) {
   ASSERT_EQ(12, write(ends[1], "value a : 1;", 12));
   close(ends[1]);
   std::vector<char> buffer;
-  pieceChunks piped(ends[0], false, 0, buffer);
+  pieceChunks piped(ends[0], false, buffer);
   ASSERT_EQ(pieceChunks::status::ok, piped.start());
   EXPECT_TRUE(piped.whole());
   EXPECT_EQ("value a : 1;", std::string(piped.chunk()));
@@ -90,7 +90,7 @@ TEST(pieceChunks, whatCannotBeReadAgainIsHeldWholeUpToItsBound) {
 
   int zero = open("/dev/zero", O_RDONLY);
   ASSERT_GE(zero, 0);
-  pieceChunks endless(zero, false, 0, buffer);
+  pieceChunks endless(zero, false, buffer);
   EXPECT_EQ(pieceChunks::status::tooLarge, endless.start());
   EXPECT_LE(buffer.size(), pieceChunks::kMaxUnseekableBytes + 1);
   close(zero);

@@ -1,10 +1,7 @@
 // Every file a run reads, checked against the output and remembered.
 #include "merge/sourceRecord.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-
+#include "files/absolutePath.h"
 #include "files/scratchFile.h"
 #include "merge/mergeFailure.h"
 
@@ -46,42 +43,4 @@ void sourceRecord::opened(sourceRole role, const std::string& name, const std::s
   if (seen_.insert(absolute).second) {
     paths_.push_back(std::move(absolute));
   }
-}
-
-std::string absolutePath(const std::string& path) {
-  std::string joined;
-  if (!path.empty() && path[0] == '/') {
-    joined = path;
-  } else {
-    std::vector<char> here(4096);
-    while (getcwd(here.data(), here.size()) == nullptr) {
-      if (errno != ERANGE) {
-        return path;  // no current directory to name: the path as it is
-      }
-      here.resize(here.size() * 2);
-    }
-    joined = std::string(here.data()) + "/" + path;
-  }
-  std::vector<std::string> parts;
-  std::string::size_type at = 0;
-  while (at <= joined.size()) {
-    std::string::size_type slash = joined.find('/', at);
-    if (slash == std::string::npos) {
-      slash = joined.size();
-    }
-    std::string part = joined.substr(at, slash - at);
-    if (part == "..") {
-      if (!parts.empty()) {
-        parts.pop_back();
-      }
-    } else if (!part.empty() && part != ".") {
-      parts.push_back(std::move(part));
-    }
-    at = slash + 1;
-  }
-  std::string result;
-  for (const std::string& part : parts) {
-    result += "/" + part;
-  }
-  return result.empty() ? "/" : result;
 }

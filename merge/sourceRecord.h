@@ -46,9 +46,4 @@ class sourceRecord {
   std::set<std::pair<dev_t, ino_t>> identities_;
 };
 
-/// The path made absolute against the current directory, with "." and ".."
-/// components and repeated slashes taken out as text (links are not
-/// followed: the name stays the one the build tool knows).
-std::string absolutePath(const std::string& path);
-
 #endif  // FENDRO_MERGE_SOURCERECORD_H_

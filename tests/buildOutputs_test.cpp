@@ -3,6 +3,7 @@
 // both written whole by a successful run and absent after a failed one.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -49,11 +50,19 @@ TEST_F(buildOutputsTest, theDependencyFileNamesEveryFileReadAsItWasOpened) {
   processResult r = run({"-I" + tree_.at("inc dir"), "main.uil", "../build/app.uil"},
                         {"FENDRO_DEPFILE=" + tree_.at("build/app.d")});
   ASSERT_EQ(0, r.status) << r.err;
+  // The target is the output as it was named; each file read also has an
+  // empty rule, so that Make goes on when the file is gone.
   const std::string root = tree_.path();
-  EXPECT_EQ(root + "/build/app.uil: " + root + "/ui/main.uil " + root + "/ui/sub/panel.uil " +
-                root + "/ui/sub/more.uil " + root + "/inc\\ dir/shared.uih " + root +
-                "/ui/forms.uil " + root + "/ui/handlers/outer.uil\n",
-            tree_.read("build/app.d"));
+  const std::vector<std::string> read = {
+      root + "/ui/main.uil",          root + "/ui/sub/panel.uil", root + "/ui/sub/more.uil",
+      root + "/inc\\ dir/shared.uih", root + "/ui/forms.uil",     root + "/ui/handlers/outer.uil"};
+  std::string rule = "../build/app.uil:";
+  std::string emptyRules;
+  for (const std::string& file : read) {
+    rule += " " + file;
+    emptyRules += file + ":\n";
+  }
+  EXPECT_EQ(rule + "\n" + emptyRules, tree_.read("build/app.d"));
   EXPECT_EQ(std::string::npos, r.out.find("app.d"));
 
   // A failed run writes none: the earlier one stays, with the output it
@@ -66,6 +75,62 @@ TEST_F(buildOutputsTest, theDependencyFileNamesEveryFileReadAsItWasOpened) {
   EXPECT_EQ(255, r.status);
   EXPECT_EQ(depfile, tree_.read("build/app.d"));
   EXPECT_EQ(merged, tree_.read("build/app.uil"));
+}
+
+TEST_F(buildOutputsTest, theRuleNamesTheFileTheSystemOpenedAndTheTargetAsAsked) {
+  // "lnk/.." is the folder above the link's target, not the current one.
+  tree_.write("ui/sub/deeper/.keep", "");
+  tree_.write("ui/sub/b.uil", "value b : 1;\n");
+  tree_.write("ui/b.uil", "value wrong : 1;\n");
+  std::filesystem::create_directory_symlink("sub/deeper", tree_.at("ui/lnk"));
+  tree_.write("ui/top.uil", "include file 'lnk/../b.uil';\n");
+  processResult r =
+      run({"top.uil", "out.uil"}, {"FENDRO_DEPFILE=out.d", "FENDRO_LINEMAP=out.linemap",
+                                   "FENDRO_DEPFILE_TARGET=the target.uil"});
+  ASSERT_EQ(0, r.status) << r.err;
+  EXPECT_NE(std::string::npos, tree_.read("ui/out.uil").find("value b : 1;"));
+  const std::string ui = tree_.at("ui");
+  EXPECT_EQ("the\\ target.uil: " + ui + "/top.uil " + ui + "/sub/b.uil\n" + ui + "/top.uil:\n" +
+                ui + "/sub/b.uil:\n",
+            tree_.read("ui/out.d"));
+  // The map keeps the name as opened, relative to the folder the merge ran
+  // in, which the kernel resolves to the same file.
+  EXPECT_NE(std::string::npos, tree_.read("ui/out.linemap").find(" lnk/../b.uil\n"));
+}
+
+// A name that the build tools cannot both read back ends the run before
+// anything is written: the output and the earlier dependency file stay.
+TEST_F(buildOutputsTest, aNameWithNoSpellingForMakeAndNinjaEndsTheRun) {
+  tree_.write("ui/odd;name.uil", "value odd : 1;\n");
+  tree_.write("ui/top.uil", "include file 'odd;name.uil';\n");
+  tree_.write("ui/out.uil", "earlier\n");
+  tree_.write("ui/out.d", "earlier rule\n");
+  const std::string ui = tree_.at("ui");
+  struct row {
+    std::vector<std::string> args;
+    std::vector<std::string> environment;
+    std::string message;
+  };
+  const row rows[] = {
+      {{"top.uil", "out.uil"},
+       {"FENDRO_DEPFILE=out.d"},
+       "\nERROR : the name " + ui +
+           "/odd;name.uil cannot go into dependency file out.d: it holds "
+           "';'\n\n"},
+      {{"main.uil", "out.uil"},
+       {"FENDRO_DEPFILE=out.d", "FENDRO_DEPFILE_TARGET=100%.uil"},
+       "\nERROR : the name 100%.uil cannot go into dependency file out.d: it holds '%'\n\n"},
+  };
+  for (const row& c : rows) {
+    SCOPED_TRACE(c.message);
+    std::vector<std::string> args = c.args;
+    args.insert(args.begin(), "-I" + tree_.at("inc dir"));
+    processResult r = run(args, c.environment);
+    EXPECT_EQ(255, r.status);
+    EXPECT_EQ(c.message, r.err);
+    EXPECT_EQ("earlier\n", tree_.read("ui/out.uil"));
+    EXPECT_EQ("earlier rule\n", tree_.read("ui/out.d"));
+  }
 }
 
 TEST_F(buildOutputsTest, neitherFileMayTakeThePlaceOfASourceOrTheOutput) {
@@ -105,7 +170,6 @@ TEST_F(buildOutputsTest, theLineMapLeadsEveryMergedLineBackToItsSource) {
   processResult r = run({"-I" + tree_.at("inc dir"), "main.uil", "app.uil"},
                         {"FENDRO_LINEMAP=" + tree_.at("ui/app.linemap")});
   ASSERT_EQ(0, r.status) << r.err;
-  const std::string ui = tree_.at("ui");
   const std::string inc = tree_.at("inc dir");
   std::string merged = tree_.read("ui/app.uil");
   // The generated block, between its markers, stands for the form-handler
@@ -128,57 +192,47 @@ TEST_F(buildOutputsTest, theLineMapLeadsEveryMergedLineBackToItsSource) {
   }();
   ASSERT_EQ(18u, generatedLines);  // two "!" lines, a group of ten lines, an atom of six
   const std::string after = std::to_string(14 + generatedLines);
+  // Each file by the name the merge opened it under: relative to the folder
+  // the merge ran in, or under the -I directory as given.
   EXPECT_EQ(
-      "fendro-linemap 1\n"
-      "1 1 1 " +
-          ui +
-          "/main.uil\n"
-          "3 3 0 " +
-          ui +
-          "/main.uil\n"
-          "4 2 1 " +
-          ui +
-          "/sub/panel.uil\n"
-          "5 4 1 " +
-          ui +
-          "/sub/panel.uil\n"
-          "6 3 0 " +
-          ui +
-          "/main.uil\n"
-          "7 4 0 " +
-          ui +
-          "/main.uil\n"
-          "8 1 1 " +
-          ui +
-          "/sub/more.uil\n"
-          "9 4 0 " +
-          ui +
-          "/main.uil\n"
-          "10 5 0 " +
-          ui +
-          "/main.uil\n"
-          "11 2 1 " +
+      "fendro-linemap 1\n1 1 1 main.uil\n3 3 0 main.uil\n4 2 1 sub/panel.uil\n"
+      "5 4 1 sub/panel.uil\n6 3 0 main.uil\n7 4 0 main.uil\n8 1 1 sub/more.uil\n"
+      "9 4 0 main.uil\n10 5 0 main.uil\n11 2 1 " +
           inc +
-          "/shared.uih\n"
-          "12 5 0 " +
-          ui +
-          "/main.uil\n"
-          "13 6 0 " +
-          ui +
-          "/main.uil\n"
-          "14 1 0 " +
-          ui +
-          "/forms.uil\n"
+          "/shared.uih\n12 5 0 main.uil\n13 6 0 main.uil\n14 1 0 forms.uil\n"
           // the group made of the title form, then the atom: each at its
           // header line in the handler file
-          "16 1 0 " +
-          ui +
-          "/handlers/outer.uil\n"
-          "26 11 0 " +
-          ui + "/handlers/outer.uil\n" + after + " 6 0 " + ui + "/main.uil\n" +
-          std::to_string(15 + generatedLines) + " 7 1 " + ui + "/main.uil\n" +
-          std::to_string(16 + generatedLines) + " 7 0 " + ui + "/main.uil\n",
+          "16 1 0 handlers/outer.uil\n26 11 0 handlers/outer.uil\n" +
+          after + " 6 0 main.uil\n" + std::to_string(15 + generatedLines) + " 7 1 main.uil\n" +
+          std::to_string(16 + generatedLines) + " 7 0 main.uil\n",
       tree_.read("ui/app.linemap"));
 }
 
 }  // namespace
+
+// The closing "end module;" stands where the top-level file's own module
+// end did, however many lines follow it; without one, at the file's last
+// line.
+TEST(lineMapClosingLine, standsForTheTopFilesLastModuleEnd) {
+  struct closingCase {
+    const char* main;
+    const char* lastRecord;
+  };
+  const closingCase cases[] = {
+      {"module m\nvalue a : 1;\nend module;\n\n\n", "5 3 0 main.uil\n"},
+      {"module m\nend module;\nvalue a : 1;\nEND MODULE;\n! done\n", "4 4 0 main.uil\n"},
+      {"module m\nvalue a : 1;\n\n", "4 3 0 main.uil\n"},
+  };
+  for (const closingCase& c : cases) {
+    SCOPED_TRACE(c.main);
+    tempTree tree;
+    tree.write("main.uil", c.main);
+    processOptions options;
+    options.directory = tree.path();
+    options.environment = {"FENDRO_LINEMAP=app.linemap"};
+    processResult r = runProcess({FENDRO_LAUNCHER, "main.uil", "app.uil", "1"}, options);
+    ASSERT_EQ(0, r.status) << r.err;
+    const std::string map = tree.read("app.linemap");
+    EXPECT_EQ(c.lastRecord, map.substr(map.rfind('\n', map.size() - 2) + 1));
+  }
+}

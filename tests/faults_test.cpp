@@ -49,7 +49,8 @@ TEST_F(faultsTest, includeThatCannotBeRead) {
     tree_.write("locked.uil", "value l : 1;\n");
     chmod(tree_.at("locked.uil").c_str(), 0);
     tree_.write("main.uil", "include file 'locked.uil';\n");
-    expectFailure(merge({"main.uil", "out.uil"}), "\nERROR : file locked.uil not found\n\n");
+    expectFailure(merge({"main.uil", "out.uil"}),
+                  "\nERROR : file locked.uil cannot be opened: Permission denied\n\n");
   }
 }
 

@@ -1,5 +1,5 @@
 // The launcher's own two answers, and the command lines it must leave to the
-// tool untouched.
+// tool untouched (its --tree and --graph are golden cases).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -36,6 +36,9 @@ TEST(launcher, everyOtherCommandLineReachesTheTool) {
       // only the exact words count
       {{"--helpx", "out.uil", "1"}, "\nERROR : file --helpx not found\n\n"},
       {{"-h", "out.uil", "1"}, "\nERROR : file -h not found\n\n"},
+      // --tree and --graph only as the first word
+      {{"-Iinc", "--tree", "out.uil", "1"}, "\nERROR : file --tree not found\n\n"},
+      {{"--graphs", "out.uil", "1"}, "\nERROR : file --graphs not found\n\n"},
   };
   for (const passedOnCase& c : cases) {
     SCOPED_TRACE(c.args.front());

@@ -188,6 +188,75 @@ TEST_F(safetyTest, endlessAndOversizedInputs) {
                 "\nERROR : Unable to Allocate Memory while merging file /dev/zero\n\n", limited);
 }
 
+// Under a limit of the system the run ends with a message that says what
+// ran out and where, and changes nothing. The reading buffers stay small at
+// every nesting level: a file of megabytes that includes itself reaches the
+// nesting guard in a small address space.
+TEST_F(safetyTest, aLimitEndsTheRunWithWhatRanOut) {
+  if (getenv("FENDRO_LAUNCHER_WRAPPER") != nullptr) {
+    return;  // a checker under the launcher needs more descriptors and address space
+  }
+  std::string selfIncluding = "INCLUDE self.kbv\n";
+  while (selfIncluding.size() < (std::size_t{4} << 20)) {
+    selfIncluding += "value v" + std::to_string(selfIncluding.size()) + " : 1;\n";
+  }
+  tree_.write("self.kbv", selfIncluding);
+  // A map of many records on a long path: far larger than the merge needs.
+  std::string deep;
+  for (int i = 0; i < 15; ++i) {
+    deep += std::string(200, 'd') + "/";
+  }
+  std::string manyRecords;
+  for (int i = 0; i < 20000; ++i) {
+    manyRecords += "INCLUDE x.kbv\nvalue t : 1;\n";
+  }
+  tree_.write(deep + "top.kbv", manyRecords);
+  tree_.write(deep + "x.kbv", "value x : 1;\n");
+  struct limited {
+    const char* what;
+    int resource;
+    rlim_t limit;
+    std::vector<std::string> args;
+    std::vector<std::string> environment;
+    std::string message;
+  };
+  const limited cases[] = {
+      // Two beyond the standard streams for the output (the file it
+      // replaces, held open for its identity, and its scratch file): the
+      // input is the open that fails.
+      {"descriptors",
+       RLIMIT_NOFILE,
+       5,
+       {"a.uil", "old.uil"},
+       {},
+       "\nERROR : file a.uil cannot be opened: Too many open files\n\n"},
+      {"address space, nesting",
+       RLIMIT_AS,
+       rlim_t{60} << 20,
+       {"self.kbv", "old.uil", "2"},
+       {},
+       "\nERROR : include nesting deeper than 200 levels at file self.kbv\n\n"},
+      {"address space, line map",
+       RLIMIT_AS,
+       rlim_t{60} << 20,
+       {"-I" + deep, deep + "top.kbv", "old.uil", "2"},
+       {"FENDRO_LINEMAP=map"},
+       "\nERROR : Unable to Allocate Memory while writing the line map map\n\n"},
+  };
+  for (const limited& c : cases) {
+    SCOPED_TRACE(c.what);
+#if defined(__SANITIZE_ADDRESS__)
+    if (c.resource == RLIMIT_AS) {
+      continue;  // the sanitizer's shadow memory does not fit under an address-space limit
+    }
+#endif
+    processOptions options;
+    options.limits.push_back({c.resource, c.limit});
+    options.environment = c.environment;
+    expectRefused(c.args, c.message, options);
+  }
+}
+
 TEST_F(safetyTest, aFileSizeLimitIsAWriteFailure) {
   std::string big;
   for (int i = 0; i < 2000; ++i) {
@@ -610,3 +679,59 @@ TEST_F(safetyTest, everyIncludedNameIsRemembered) {
 }
 
 }  // namespace
+
+namespace {
+
+// A form-handler source that no name rule could find again: the generator
+// reads the very file the merge opened and tested, never its name looked up
+// a second time.
+struct handedOverCase {
+  const char* what;
+  std::vector<std::string> args;
+  std::string input;  // standard input
+  const char* fifo;   // a named pipe written once the run opens it
+};
+
+}  // namespace
+
+TEST_F(safetyTest, theGeneratorReadsTheSourceTheMergeOpened) {
+  tree_.write("ab:c/h.uil", kHandlerSource);
+  tree_.write("ab/c/h.uil", "object g : QarnFormHandler\n{\narguments\n{\n}\n};\n");
+  tree_.write("d$x/h.uil", kHandlerSource);
+  tree_.write("h.top", "include file 'h.uil';\n");
+  tree_.write("stdin.top", "include file '/dev/stdin';\n");
+  tree_.write("fifo.top", "include file 'pipe.uil';\n");
+  ASSERT_EQ(0, ::mkfifo(tree_.at("pipe.uil").c_str(), 0600));
+  const handedOverCase cases[] = {
+      {"found under -Iab:c", {"-Iab:c", "h.top", "out.uil", "1"}, "", nullptr},
+      {"found on a path holding $", {"-Id$x", "h.top", "out.uil", "1"}, "", nullptr},
+      {"standard input", {"stdin.top", "out.uil", "1"}, kHandlerSource, nullptr},
+      {"a named pipe", {"fifo.top", "out.uil", "1"}, "", "pipe.uil"},
+  };
+  for (const handedOverCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    processOptions options;
+    options.input = c.input;
+    options.timeoutSeconds = 20;
+    if (c.fifo != nullptr) {
+      const std::string fifo = tree_.at(c.fifo);
+      options.whileRunning = [fifo](pid_t) {
+        // Opens without waiting, once the run holds the reading end.
+        int descriptor = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        if (descriptor < 0) {
+          return false;
+        }
+        EXPECT_EQ(static_cast<ssize_t>(kHandlerSource.size()),
+                  ::write(descriptor, kHandlerSource.data(), kHandlerSource.size()));
+        ::close(descriptor);
+        return true;
+      };
+    }
+    processResult r = run(c.args, options);
+    EXPECT_EQ(0, r.status) << r.err;
+    EXPECT_EQ("", r.err);
+    std::string out = tree_.read("out.uil");
+    EXPECT_NE(std::string::npos, out.find("object h1_a:user_defined procedure QarnLabel")) << out;
+    EXPECT_TRUE(scratchFilesIn(tree_.path()).empty());
+  }
+}

@@ -131,6 +131,22 @@ TEST_F(fendroUil, aFloodOnBothStreamsArrivesWhole) {
 }
 
 // The real compiler: its whole output, but for the location.
+TEST_F(fendroUil, answersHelpAndVersionGivenAlone) {
+  fakeOutput("", "");
+  processResult help = run({"--help"});
+  EXPECT_EQ(0, help.status);
+  EXPECT_EQ(0u, help.out.find("usage: fendro-uil [uil options] merged-file\n")) << help.out;
+  EXPECT_EQ("", help.err);
+  processResult version = run({"--version"});
+  EXPECT_EQ(0, version.status);
+  EXPECT_EQ("fendro-uil " FENDRO_VERSION "\n", version.out);
+  EXPECT_FALSE(tree_.exists("args"));
+  // With anything else on the line the words are uil's.
+  processResult passed = run({"--help", "app.uil"});
+  EXPECT_EQ("--help\napp.uil\n", tree_.read("args"));
+  EXPECT_EQ(0, passed.status);
+}
+
 TEST(fendroUilWithUil, printsUilsOwnMessageAtTheOriginalLine) {
   tempTree tree;
   tree.write("app.uil",

@@ -18,6 +18,7 @@ namespace {
 struct filteredStream {
   int from = -1;  ///< read end of the pipe, -1 once it is closed
   int to = -1;    ///< this process's descriptor it is copied to
+  streamFilter* filter = nullptr;
   std::string pending;
 };
 
@@ -36,18 +37,20 @@ void writeAll(int fd, std::string_view bytes) {
 
 /// Passes every complete line of pending through the filter; at the end of
 /// the stream also the last piece, which has no line end.
-void flushLines(filteredStream& stream, const lineFilter& filter, bool atEnd) {
+void flushLines(filteredStream& stream, bool atEnd) {
   std::string out;
   std::size_t start = 0;
   for (std::size_t end; (end = stream.pending.find('\n', start)) != std::string::npos;
        start = end + 1) {
-    out += filter(std::string_view(stream.pending).substr(start, end - start));
-    out += '\n';
+    out += stream.filter->line(std::string_view(stream.pending).substr(start, end - start), true);
   }
   stream.pending.erase(0, start);
-  if (atEnd && !stream.pending.empty()) {
-    out += filter(stream.pending);
-    stream.pending.clear();
+  if (atEnd) {
+    if (!stream.pending.empty()) {
+      out += stream.filter->line(stream.pending, false);
+      stream.pending.clear();
+    }
+    out += stream.filter->finish();
   }
   writeAll(stream.to, out);
 }
@@ -71,8 +74,8 @@ void flushLines(filteredStream& stream, const lineFilter& filter, bool atEnd) {
 
 }  // namespace
 
-int runFiltered(const std::string& program, const std::vector<std::string>& args,
-                const lineFilter& filter) {
+int runFiltered(const std::string& program, const std::vector<std::string>& args, streamFilter& out,
+                streamFilter& err) {
   int outPipe[2], errPipe[2], reportPipe[2];
   if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0 ||
       pipe2(reportPipe, O_CLOEXEC) != 0) {
@@ -100,7 +103,8 @@ int runFiltered(const std::string& program, const std::vector<std::string>& args
   }
   close(reportPipe[0]);
 
-  filteredStream streams[2] = {{outPipe[0], STDOUT_FILENO, {}}, {errPipe[0], STDERR_FILENO, {}}};
+  filteredStream streams[2] = {{outPipe[0], STDOUT_FILENO, &out, {}},
+                               {errPipe[0], STDERR_FILENO, &err, {}}};
   char buffer[65536];
   while (streams[0].from >= 0 || streams[1].from >= 0) {
     pollfd fds[2];
@@ -128,13 +132,13 @@ int runFiltered(const std::string& program, const std::vector<std::string>& args
         continue;
       }
       if (n <= 0) {
-        flushLines(stream, filter, true);
+        flushLines(stream, true);
         close(stream.from);
         stream.from = -1;
         continue;
       }
       stream.pending.append(buffer, static_cast<std::size_t>(n));
-      flushLines(stream, filter, false);
+      flushLines(stream, false);
     }
   }
   for (filteredStream& stream : streams) {

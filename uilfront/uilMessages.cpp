@@ -56,13 +56,27 @@ std::string formatLocationLine(long long line, std::string_view position, std::s
   return text;
 }
 
-std::string rewriteUilLine(std::string_view text, const lineMap& map,
-                           const mergedFileTest& isMerged) {
+std::optional<sourceLocation> originalPlace(const uilLocation& location, const mergedFile& merged,
+                                            long long& stretch) {
+  stretch = 0;
+  if (!merged.isMerged(location.file)) {
+    return std::nullopt;
+  }
+  const filePlace place = merged.numbers.fileLine(location.line);
+  std::optional<sourceLocation> source = merged.map.locate(place.line);
+  if (source) {
+    stretch = place.stretch;
+  }
+  return source;
+}
+
+std::string rewriteUilLine(std::string_view text, const mergedFile& merged) {
   const std::optional<uilLocation> location = parseLocationLine(text);
-  if (!location || !isMerged(location->file)) {
+  if (!location) {
     return std::string(text);
   }
-  const std::optional<sourceLocation> source = map.locate(location->line);
+  long long stretch = 0;
+  const std::optional<sourceLocation> source = originalPlace(*location, merged, stretch);
   if (!source) {
     return std::string(text);
   }

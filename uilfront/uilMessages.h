@@ -9,7 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "uilfront/lineMap.h"
+#include "uilfront/lineMapIndex.h"
+#include "uilfront/uilLineNumbers.h"
 
 struct uilLocation {
   long long line = 0;
@@ -27,9 +28,22 @@ std::string formatLocationLine(long long line, std::string_view position, std::s
 /// Whether a file name uil printed is the merged file the map belongs to.
 using mergedFileTest = std::function<bool(std::string_view)>;
 
+/// The merged file a run of uil compiles: its map, which names it, and how
+/// uil numbers its lines.
+struct mergedFile {
+  const lineMapIndex& map;
+  mergedFileTest isMerged;
+  uilLineNumbers numbers;
+};
+
+/// Where a location uil printed stands in the sources: the original file
+/// and line when it is in the merged file and the map covers it; stretch
+/// is set to the stretch of a long line it falls on (else 0).
+std::optional<sourceLocation> originalPlace(const uilLocation& location, const mergedFile& merged,
+                                            long long& stretch);
+
 /// The line, rewritten when it is a location in the merged file that the
 /// map covers; otherwise the same bytes.
-std::string rewriteUilLine(std::string_view text, const lineMap& map,
-                           const mergedFileTest& isMerged);
+std::string rewriteUilLine(std::string_view text, const mergedFile& merged);
 
 #endif  // FENDRO_UILFRONT_UILMESSAGES_H_

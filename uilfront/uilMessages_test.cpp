@@ -13,11 +13,13 @@ struct rewriteCase {
 
 TEST(uilMessages, rewritesLocationsInTheMergedFileOnly) {
   std::string error;
-  std::optional<lineMap> map = lineMap::parse(
+  std::optional<std::vector<lineMapRecord>> records = parseLineMap(
       "fendro-linemap 1\n1 1 1 /src/main.uil\n4 2 1 /src/sub/panel.uil\n6 3 0 /src/main.uil\n",
       error);
-  ASSERT_TRUE(map.has_value()) << error;
-  const mergedFileTest isMerged = [](std::string_view name) { return name == "/b/app.uil"; };
+  ASSERT_TRUE(records.has_value()) << error;
+  const lineMapIndex map(std::move(*records));
+  const mergedFile merged{map, [](std::string_view name) { return name == "/b/app.uil"; },
+                          uilLineNumbers::ofText("")};
   const rewriteCase cases[] = {
       // the two layouts uil prints
       {"\t\t line: 5  file: /b/app.uil", "\t\t line: 3  file: /src/sub/panel.uil"},
@@ -45,8 +47,25 @@ TEST(uilMessages, rewritesLocationsInTheMergedFileOnly) {
   };
   for (const rewriteCase& c : cases) {
     SCOPED_TRACE(c.line);
-    EXPECT_EQ(c.expected, rewriteUilLine(c.line, *map, isMerged));
+    EXPECT_EQ(c.expected, rewriteUilLine(c.line, merged));
   }
+}
+
+TEST(uilMessages, linesAfterALongLineAreFoundAtTheirOwnLine) {
+  std::string error;
+  std::optional<std::vector<lineMapRecord>> records =
+      parseLineMap("fendro-linemap 1\n1 1 1 /src/main.uil\n3 7 1 /src/sub.uil\n", error);
+  ASSERT_TRUE(records.has_value()) << error;
+  const lineMapIndex map(std::move(*records));
+  // Merged line 2 is 300 characters: uil counts it as its lines 2 to 4.
+  const mergedFile merged{map, [](std::string_view name) { return name == "app.uil"; },
+                          uilLineNumbers::ofText("a\n" + std::string(300, 'x') + "\nb\nc\n")};
+  EXPECT_EQ("\t\t line: 2  file: /src/main.uil",
+            rewriteUilLine("\t\t line: 4  file: app.uil", merged));
+  EXPECT_EQ("\t\t line: 7  file: /src/sub.uil",
+            rewriteUilLine("\t\t line: 5  file: app.uil", merged));
+  EXPECT_EQ("\t\t line: 8  file: /src/sub.uil",
+            rewriteUilLine("\t\t line: 6  file: app.uil", merged));
 }
 
 TEST(uilMessages, aFileNameMayHoldAnything) {

@@ -131,6 +131,25 @@ void nameSet(benchmark::State& state) {
   settle(state, n);
 }
 
+/// The texts (or the objects) alone, without a container: the runner's
+/// memory pass measures each container's peak above the one of what it is
+/// built from.
+void setupTexts(benchmark::State& state) {
+  const auto n = static_cast<size_t>(state.range(0));
+  benchmark::DoNotOptimize(textsOf(n).data());
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(n);
+  }
+}
+
+void setupObjects(benchmark::State& state) {
+  const auto n = static_cast<size_t>(state.range(0));
+  benchmark::DoNotOptimize(objectsOf(n).data());
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(n);
+  }
+}
+
 using stdTextMap = std::map<std::string, std::string>;
 using velmoPointerList = velmoList<const benchObject*>;
 using stdPointerList = std::list<const benchObject*>;
@@ -152,5 +171,8 @@ BENCHMARK(textMap<stdTextMap>)->Name("std/textMap")->Apply(sizes);
 BENCHMARK(textMap<velmoTextMap>)->Name("velmo/textMap")->Apply(sizes);
 BENCHMARK(nameSet<std::set<std::string>>)->Name("std/nameSet")->Apply(sizes);
 BENCHMARK(nameSet<velmoSet<std::string>>)->Name("velmo/nameSet")->Apply(sizes);
+
+BENCHMARK(setupTexts)->Name("setup/texts")->Apply(sizes);
+BENCHMARK(setupObjects)->Name("setup/objects")->Apply(sizes);
 
 BENCHMARK_MAIN();

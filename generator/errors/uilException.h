@@ -4,15 +4,31 @@
 #ifndef FENDRO_GENERATOR_ERRORS_UILEXCEPTION_H_
 #define FENDRO_GENERATOR_ERRORS_UILEXCEPTION_H_
 
+#include <optional>
 #include <string>
 #include <utility>
 
-/// The base of every error the generator finds in its input. It holds no data;
-/// each kind below carries a source (where), a message (what) and a detail
-/// (the item missing or unusable).
+/// A file and line of a form-handler source: the path as the generator
+/// opened it, the line counted from 1.
+struct uilErrorLocation {
+  std::string path;
+  long line = 0;
+};
+
+/// The base of every error the generator finds in its input. Each kind
+/// below carries a source (where, as the banner prints it), a message (what)
+/// and a detail (the item missing or unusable); the base holds the file and
+/// line the error is about, when the generator knows them.
 class uilException {
  public:
   virtual ~uilException() = default;
+  /// The file and line the error is about; null when not known.
+  const uilErrorLocation* getLocation() const { return location_ ? &*location_ : nullptr; }
+  /// Set once by the reader or resolution step that knows the place; a
+  /// handler catching the error by reference sets it before it passes on.
+  void setLocation(std::string path, long line) {
+    location_ = uilErrorLocation{std::move(path), line};
+  }
   /// A copy of the text of the error, such as "Can't find".
   virtual std::string getMessage() const = 0;
   /// A copy of where the error was found: a line as read, a path, a name.
@@ -24,6 +40,9 @@ class uilException {
   uilException() = default;
   uilException(const uilException&) = default;
   uilException& operator=(const uilException&) = default;
+
+ private:
+  std::optional<uilErrorLocation> location_;
 };
 
 /// The three texts every kind of generator error carries; the kinds differ

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,7 +69,7 @@ TEST(readFileTree, buildsTheTreeDepthFirstInHandlerOrder) {
   inTree here(tree);
 
   treeRoot top;
-  readFileTree("main.uil", top.root, "");
+  readFileTree("main.uil", top.root, "", {});
   ASSERT_NE(nullptr, top.root->getFile());
   EXPECT_EQ("", top.root->getFile()->getName());
   ASSERT_TRUE(top.root->hasChildren());
@@ -87,12 +88,33 @@ TEST(readFileTree, buildsTheTreeDepthFirstInHandlerOrder) {
   EXPECT_EQ(1u, grandchild->getFile()->getValues().count("from_c"));
 }
 
+TEST(readFileTree, tellsTheObserverEachFileAsNamedWithItsDepthAndHandler) {
+  tempTree tree;
+  tree.write("main.uil", sourceWithHandlers({{"h1", "$FORMS_DIR/a.uil"}, {"h2", "b.uil"}}));
+  tree.write("a.uil", sourceWithHandlers({{"h3", "sub:c.uil"}}));
+  tree.write("b.uil", "value from_b : 1;\n");
+  tree.write("sub/c.uil", "value from_c : 1;\n");
+  inTree here(tree);
+
+  std::vector<std::string> visits;
+  treeRoot top;
+  treeReading how;
+  how.observer = [&](const sourceVisit& visit) {
+    visits.push_back(std::to_string(visit.depth) + " " + visit.reference + " " + visit.path + " [" +
+                     visit.handler + "]");
+  };
+  readFileTree("main.uil", top.root, "", how);
+  EXPECT_EQ((std::vector<std::string>{"0 main.uil main.uil []", "1 $FORMS_DIR/a.uil a.uil [h1]",
+                                      "2 sub:c.uil sub/c.uil [h3]", "1 b.uil b.uil [h2]"}),
+            visits);
+}
+
 TEST(readFileTree, aFileWithoutHandlersHasNoChildrenList) {
   tempTree tree;
   tree.write("main.uil", "object f : QarnForm\n");
   inTree here(tree);
   treeRoot top;
-  readFileTree("main.uil", top.root, "");
+  readFileTree("main.uil", top.root, "", {});
   EXPECT_FALSE(top.root->hasChildren());
   EXPECT_EQ(nullptr, top.root->getChildren());
 }
@@ -106,7 +128,7 @@ TEST(readFileTree, theFirstFailingFileInDepthFirstOrderIsReported) {
   inTree here(tree);
 
   treeRoot top;
-  uilFileError error = fileErrorOf([&] { readFileTree("main.uil", top.root, ""); });
+  uilFileError error = fileErrorOf([&] { readFileTree("main.uil", top.root, "", {}); });
   EXPECT_EQ("Empty file: ", error.getMessage());
   EXPECT_EQ("c.uil", error.getSource());
   EXPECT_EQ("c.uil", error.getDetail());
@@ -133,7 +155,7 @@ TEST(readFileTree, aHandlerFileReachedAgainIsRefused) {
     tree.write("a.uil", sourceWithHandlers({{"h2", c.aRef}}));
     inTree here(tree);
     treeRoot top;
-    uilFileError error = fileErrorOf([&] { readFileTree("main.uil", top.root, ""); });
+    uilFileError error = fileErrorOf([&] { readFileTree("main.uil", top.root, "", {}); });
     EXPECT_EQ("Cyclic handler reference:", error.getMessage());
     EXPECT_EQ(c.path, error.getSource());
     EXPECT_EQ(c.path, error.getDetail());
@@ -146,7 +168,7 @@ TEST(readFileTree, aFileSharedBySiblingsIsNoCycle) {
   tree.write("a.uil", "value x : 1;\n");
   inTree here(tree);
   treeRoot top;
-  readFileTree("main.uil", top.root, "");
+  readFileTree("main.uil", top.root, "", {});
   EXPECT_EQ(2u, top.root->getChildren()->size());
 }
 
@@ -169,14 +191,14 @@ TEST(readFileTree, nestingIsLimitedTo200Levels) {
     writeChain(tree, static_cast<int>(kMaxHandlerDepth));
     inTree here(tree);
     treeRoot top;
-    EXPECT_NO_THROW(readFileTree("f0.uil", top.root, ""));
+    EXPECT_NO_THROW(readFileTree("f0.uil", top.root, "", {}));
   }
   {
     tempTree tree;
     writeChain(tree, static_cast<int>(kMaxHandlerDepth) + 1);
     inTree here(tree);
     treeRoot top;
-    uilFileError error = fileErrorOf([&] { readFileTree("f0.uil", top.root, ""); });
+    uilFileError error = fileErrorOf([&] { readFileTree("f0.uil", top.root, "", {}); });
     EXPECT_EQ("Handler files nested too deeply:", error.getMessage());
     EXPECT_EQ("f200.uil", error.getDetail());
   }
@@ -187,10 +209,8 @@ TEST(readFileTree, referencesAreSearchedUnderIncludeDirectories) {
   tree.write("main.uil", sourceWithHandlers({{"h1", "$FORMS_DIR/form.uil"}}));
   tree.write("lib/form.uil", "value in_lib : 1;\n");
   inTree here(tree);
-  setIncludeDirectories({"lib"});
   treeRoot top;
-  readFileTree("main.uil", top.root, "");
-  setIncludeDirectories({});
+  readFileTree("main.uil", top.root, "", {{"lib"}, nullptr});
   ASSERT_TRUE(top.root->hasChildren());
   EXPECT_EQ(1u, top.root->getChildren()->front()->getFile()->getValues().count("in_lib"));
 }
@@ -201,7 +221,7 @@ TEST(readFileTree, aReferenceFoundNowhereStopsTheReading) {
   inTree here(tree);
   treeRoot top;
   try {
-    readFileTree("main.uil", top.root, "");
+    readFileTree("main.uil", top.root, "", {});
     ADD_FAILURE() << "no error";
   } catch (const uilMissingSource& missing) {
     EXPECT_EQ("absent.", missing.name());  // the name the "$" rule cuts
@@ -259,3 +279,50 @@ TEST(deleteSubtree, deletesEveryNodeBelowAndKeepsTheNode) {
 }
 
 }  // namespace
+
+// The place an error is about: the statement line of a token error, the
+// handler statement of a handler file that cannot be found or read.
+TEST(readFileTree, errorsNameTheFileAndLineTheyAreAbout) {
+  struct locatedCase {
+    const char* title;
+    std::vector<std::pair<std::string, std::string>> files;  // main.uil first
+    std::string path;
+    long line;
+  };
+  const std::string handlerAt9 = sourceWithHandlers({{"h1", "sub.uil"}});
+  const std::vector<locatedCase> cases = {
+      {"token error in the top file",
+       {{"main.uil", "value a : 1;\nobject f QarnForm\n"}},
+       "main.uil",
+       2},
+      {"token error in a handler file",
+       {{"main.uil", handlerAt9}, {"sub.uil", "\n\n\nobject g QarnForm\n"}},
+       "sub.uil",
+       4},
+      {"empty handler file", {{"main.uil", handlerAt9}, {"sub.uil", ""}}, "main.uil", 10},
+      {"handler file found nowhere", {{"main.uil", handlerAt9}}, "main.uil", 10},
+  };
+  for (const locatedCase& c : cases) {
+    SCOPED_TRACE(c.title);
+    tempTree tree;
+    for (const auto& [name, text] : c.files) {
+      tree.write(name, text);
+    }
+    inTree here(tree);
+    treeRoot top;
+    std::optional<uilErrorLocation> location;
+    try {
+      readFileTree("main.uil", top.root, "", {});
+      ADD_FAILURE() << "no error";
+    } catch (const uilException& error) {
+      if (error.getLocation() != nullptr)
+        location = *error.getLocation();
+    } catch (const uilMissingSource& missing) {
+      if (missing.getLocation() != nullptr)
+        location = *missing.getLocation();
+    }
+    ASSERT_TRUE(location.has_value());
+    EXPECT_EQ(c.path, location->path);
+    EXPECT_EQ(c.line, location->line);
+  }
+}

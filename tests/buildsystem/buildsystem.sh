@@ -3,8 +3,9 @@
 # generator, and checks that the build follows exactly the files the merge
 # reads: a first build merges and compiles; an unchanged tree builds nothing;
 # a change to each kind of file read merges again (and compiles only when the
-# merged bytes change); uil's errors name the original file and line; a
-# failed step shows everything it printed. The project sits in a folder whose
+# merged bytes change); uil's errors name the original file and line, in the
+# compilers' form; a failed merge shows its error lines and status, or, with
+# DIAGNOSTICS OFF, everything it printed. The project sits in a folder whose
 # name holds a space, which the file list must escape.
 # Usage: buildsystem.sh <fendro-build-dir> <generator>
 set -eu
@@ -56,7 +57,7 @@ case "$generator" in
   *) build_tool=$(command -v make) ;;
 esac
 if cmake -S "$work/the project" -B "$work/no-uil" -G "$generator" -DCMAKE_PREFIX_PATH="$work/prefix" \
-     -DCMAKE_MAKE_PROGRAM="$build_tool" -DCMAKE_C_COMPILER="$(command -v cc)" -DCMAKE_FIND_USE_CMAKE_SYSTEM_PATH=OFF \
+     -DCMAKE_MAKE_PROGRAM="$build_tool" -DCMAKE_FIND_USE_CMAKE_SYSTEM_PATH=OFF \
      -DCMAKE_FIND_USE_SYSTEM_ENVIRONMENT_PATH=OFF >"$work/log" 2>&1; then
   fail "configured without uil"
 fi
@@ -93,24 +94,56 @@ edit lib/more.uil 's/^! Reached/!  Reached/'
 sed -i 's/^!  Reached/! Reached/' "$ui/lib/more.uil"
 expect_build "a file rewritten with its own bytes" yes no
 
-echo "== uil's error at the original file and line"
+# The form of a message editors and IDEs jump to, as gcc's manual gives it.
+gnu_form='^[^:]+:[0-9]+(:[0-9]+)?: (error|warning|note): '
+
+echo "== uil's error at the original file and line, in the compilers' form"
 edit sub/panel.uil "2s/.*/value panel_text : ;/"
 ! run_build || fail "a syntax error: the build succeeded"
-grep -q -P "^\t\t line: 2  file: \Q$ui/sub/panel.uil\E$" "$work/log" ||
-  fail "a syntax error: no location at sub/panel.uil line 2"
-grep -q "^Error: unexpected SEMICOLON token seen" "$work/log" ||
-  fail "a syntax error: no uil message"
+grep -q -x -F "sub/panel.uil:2:20: error: unexpected SEMICOLON token seen - parsing resumes after \";\"" \
+  "$work/log" || fail "a syntax error: not at sub/panel.uil line 2 in the compilers' form"
+grep -q -E "$gnu_form" "$work/log" || fail "a syntax error: no line in the compilers' form"
 ! grep -q "file: $build/app.uil" "$work/log" || fail "a syntax error: located in the merged file"
 edit sub/panel.uil "2s/.*/value panel_text : 'fixed';/"
 expect_build "the error fixed" yes yes
 
-echo "== a failed merge shows its progress and its error"
+echo "== a failed merge shows its error at the include statement, and fendro's status"
 edit lib/more.uil '$a include file '"'"'gone.uil'"'"';'
+more_lines=$(wc -l <"$ui/lib/more.uil")
 ! run_build || fail "a missing include: the build succeeded"
-ran "processing file : main.uil" || fail "a missing include: the progress is not shown"
-ran "ERROR : file gone.uil not found" || fail "a missing include: the error is not shown"
+grep -q -x -F "lib/more.uil:$more_lines: error: file gone.uil not found" "$work/log" ||
+  fail "a missing include: not at lib/more.uil line $more_lines"
+grep -q -x "In file included from main.uil:[0-9]*:" "$work/log" ||
+  fail "a missing include: the including statement is not named"
+ran "fendro failed (status 255)" || fail "a missing include: no status"
+! ran "processing file" || fail "a missing include: the progress is shown"
+! ran "CMake Error" || fail "a missing include: CMake's own error lines"
+
 edit lib/more.uil '/gone.uil/d'
 # The merged file is what it was before the failed run: nothing to compile.
 expect_build "the include removed" yes no
 expect_nothing_to_do "after the repair"
+
+echo "== an include that is removed with its file"
+printf 'value extra_value : 5;\n' >"$ui/lib/extra.uil"
+edit lib/more.uil '$a include file '"'"'lib/extra.uil'"'"';'
+expect_build "an include added" yes yes
+grep -q "^value extra_value : 5;$" "$build/app.uil" || fail "an include added: not merged"
+edit lib/more.uil '/extra.uil/d'
+rm "$ui/lib/extra.uil"
+expect_build "the include and its file removed" yes yes
+! grep -q "extra_value" "$build/app.uil" || fail "the include removed: still merged"
+expect_nothing_to_do "after the removal"
+
+echo "== with DIAGNOSTICS OFF, the tools' own messages"
+cmake -S "$work/the project" -B "$build" -DAPP_DIAGNOSTICS=OFF >/dev/null
+expect_build "DIAGNOSTICS OFF: the steps' commands changed" yes yes
+edit lib/more.uil '$a include file '"'"'gone.uil'"'"';'
+! run_build || fail "DIAGNOSTICS OFF: the build succeeded"
+ran "processing file : main.uil" || fail "DIAGNOSTICS OFF: the progress is not shown"
+ran "ERROR : file gone.uil not found" || fail "DIAGNOSTICS OFF: the error is not shown"
+! grep -q -E "$gnu_form" "$work/log" || fail "DIAGNOSTICS OFF: a line in the compilers' form"
+! ran "CMake Error" || fail "DIAGNOSTICS OFF: CMake's own error lines"
+edit lib/more.uil '/gone.uil/d'
+expect_build "DIAGNOSTICS OFF: the include removed" yes no
 echo "build system checks passed ($generator)"

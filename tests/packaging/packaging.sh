@@ -27,9 +27,22 @@ for f in bin/fendro bin/fendro-uil "$libdir/libfendro.so" "$libdir/libfendro.so.
          include/fendro.h \
          "$libdir/cmake/fendro/fendroConfig.cmake" "$libdir/cmake/fendro/fendroConfigVersion.cmake" \
          "$libdir/pkgconfig/fendro.pc" share/man/man1/fendro.1.gz share/man/man1/fendro-uil.1.gz \
+         share/man/man3/fendro.3.gz share/cmake/fendro/fendroConfig.cmake \
          share/doc/fendro/README.md; do
   [ -e "$work/prefix/$f" ] || { echo "missing after install: $f"; exit 1; }
 done
+# The packages' own documentation folders are theirs alone.
+for f in share/doc/libfendro1 share/doc/libfendro-dev share/doc/fendro/copyright \
+         share/doc/fendro/changelog.gz; do
+  [ ! -e "$work/prefix/$f" ] || { echo "a plain install wrote $f"; exit 1; }
+done
+
+echo "== CMake project without a language: find_package(fendro) still finds it"
+mkdir -p "$work/none"
+printf 'cmake_minimum_required(VERSION 3.20)\nproject(uil_only NONE)\nfind_package(fendro 1 REQUIRED)\nif(NOT COMMAND fendro_merge_uil)\n  message(FATAL_ERROR "no fendro_merge_uil")\nendif()\n' \
+  >"$work/none/CMakeLists.txt"
+cmake -S "$work/none" -B "$work/none/build" -G Ninja -DCMAKE_PREFIX_PATH="$work/prefix" >/dev/null ||
+  { echo "find_package(fendro) failed in a project(... NONE)"; exit 1; }
 ls "$work/prefix/$libdir"/libfendro.so.1.*.* >/dev/null
 
 echo "== CMake host: find_package, fendro::fendro and fendro_merge_uil"

@@ -4,20 +4,7 @@
 # Usage: realCorpus.sh <fendro> [corpus-dir]
 set -u
 fendro=$1
-corpus=${2:-}
-if [ -z "$corpus" ]; then
-  for candidate in "${FENDRO_REALUIL_DIR:-}" "$(dirname "$0")/../../../shared/realuil"; do
-    if [ -n "$candidate" ] && [ -d "$candidate" ]; then corpus=$candidate; break; fi
-  done
-fi
-if [ -z "$corpus" ] || [ ! -d "$corpus" ]; then
-  if [ -n "${FENDRO_REQUIRE_REALUIL:-}" ]; then
-    echo "real UIL corpus not found (set FENDRO_REALUIL_DIR)"
-    exit 1
-  fi
-  echo "real UIL corpus not found (set FENDRO_REALUIL_DIR): test skipped"
-  exit 77
-fi
+. "$(dirname "$0")/corpusDir.sh" "${2:-}"
 if ! command -v uil >/dev/null; then
   echo "the Motif UIL compiler is missing: install the Debian package uil"
   exit 1

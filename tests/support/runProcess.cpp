@@ -34,8 +34,8 @@ processResult runProcess(const std::vector<std::string>& argv, const processOpti
     dup2(in[0], 0);
     dup2(out[1], 1);
     dup2(options.errorIntoOutput ? out[1] : err[1], 2);
-    // The child sees standard input, output and error only, whatever the
-    // test process holds open.
+    // The child gets its three streams and nothing the test process holds
+    // open, so that a descriptor limit counts the same under any runner.
     close_range(3, ~0U, 0);
     for (const auto& [resource, value] : options.limits) {
       rlimit limit{value, value};

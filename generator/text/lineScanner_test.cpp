@@ -1,0 +1,320 @@
+// The token scanner: line tests, statement tests and value cutting, each over
+// a table of lines; the stream-reading operations over small sources.
+#include "generator/text/lineScanner.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "generator/errors/uilException.h"
+#include "generator/text/sourceLine.h"
+#include "generator/text/sourceLinesForTests.h"
+
+namespace {
+
+// ---- stripBlanks and the quote rules -----------------------------------------
+
+TEST(lineScanner, stripBlanks) {
+  // clang-format off
+  struct stripCase { const char* text; const char* stripped; };
+  const stripCase cases[] = {
+      {"a b\tc", "abc"},
+      {"x = \"A B\" ;", "x=\"A B\";"},
+      {"  \t ", ""},
+      {"", ""},
+      // tabs go inside quotes too
+      {"t = \"A\tB\";", "t=\"AB\";"},
+      // single quotes protect nothing
+      {"'A B'", "'AB'"},
+      // a lone quote protects the spaces up to the end
+      {"say \"a b", "say\"a b"},
+      // quotes pair from left to right
+      {"\"a b\" c \"d e\" f", "\"a b\"c\"d e\"f"},
+      {"\"\" a", "\"\"a"},
+  };
+  // clang-format on
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::string text = c.text;
+    stripBlanks(text);
+    EXPECT_EQ(c.stripped, text);
+    EXPECT_EQ(c.stripped, strippedCopy(c.text));
+  }
+}
+
+// ---- Line tests ----------------------------------------------------------------
+
+TEST(lineScanner, commentBlankAndIncludeLines) {
+  // clang-format off
+  struct lineCase { const char* line; bool comment; bool blank; bool include; };
+  const lineCase cases[] = {
+      {"! note",                          true,  false, false},
+      {"   ! note",                       true,  false, false},
+      {"\t!note",                         true,  false, false},
+      {"x = 1; ! note",                   false, false, false},
+      {"  \"! quoted\"",                   false, false, false},
+      {" \t \t! late",                      true,  false, false},
+      {"",                                false, true,  false},
+      {" \t  ",                           false, true,  false},
+      {"include file 'forms.uil';",       false, false, true},
+      {"include file 'a.uil'; ! ok",      false, false, true},
+      {"fileinclude",                     false, false, true},
+      {"! include file 'a.uil';",         true,  false, false},
+      {"   !include file 'a.uil';",       true,  false, false},
+      {"\t\"x\" ! include file",             false, false, true},
+      {"include 'a.uil';",                false, false, false},
+      {"INCLUDE FILE 'a.uil';",           false, false, false},
+  };
+  // clang-format on
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(c.comment, isCommentLine(c.line));
+    EXPECT_EQ(c.blank, isBlankLine(c.line));
+    EXPECT_EQ(c.include, isIncludeLine(c.line));
+  }
+}
+
+TEST(lineScanner, wordTests) {
+  EXPECT_TRUE(containsText("form_xpos = 5;", "form_x"));
+  EXPECT_FALSE(containsText("Form_x = 5;", "form_x"));
+  EXPECT_TRUE(hasArgumentsWord("  arguments {"));
+  EXPECT_FALSE(hasArgumentsWord("argument"));
+  EXPECT_TRUE(hasSemicolon("a;"));
+  EXPECT_FALSE(hasSemicolon("a:"));
+  EXPECT_TRUE(hasOpenBrace("x {"));
+  EXPECT_FALSE(hasOpenBrace("x }"));
+  EXPECT_TRUE(beginsWithText("object a", "object"));
+  EXPECT_FALSE(beginsWithText(" object a", "object"));
+}
+
+TEST(lineScanner, isAllDigits) {
+  // clang-format off
+  struct digitsCase { const char* text; bool digits; };
+  const digitsCase cases[] = {
+      {"007", true}, {"5", true}, {"", false}, {"-1", false}, {"1 2", false}, {"12a", false},
+      {"+3", false},
+  };
+  // clang-format on
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(c.digits, isAllDigits(c.text));
+  }
+}
+
+// ---- Statements at file level --------------------------------------------------
+
+TEST(lineScanner, fileLevelStatements) {
+  // clang-format off
+  struct statementCase {
+    const char* line; bool passedOver; bool value; bool stringTable; bool object; bool include;
+  };
+  const statementCase cases[] = {
+      {"! object a : QarnForm",            true,  false, false, false, false},
+      {"   ",                              true,  false, false, false, false},
+      {"};",                               true,  false, false, false, false},
+      {"  {",                              true,  false, false, false, false},
+      // a header with a brace is passed over: no object is made from it
+      {"object okForm : QarnForm {",       true,  false, false, true,  false},
+      {"value k : 1;",                     false, true,  false, false, false},
+      {"value t : string_table(",          false, false, true,  false, false},
+      {"object okForm : QarnForm",         false, false, false, true,  false},
+      {"objects : QarnGroup",              false, false, false, true,  false},
+      // statements that do not begin in the first column are ignored
+      {"   object okForm : QarnForm",      false, false, false, false, false},
+      {"  value x : 1;",                   false, false, false, false, false},
+      {"include file 'forms.uil';",        false, false, false, false, true},
+      {"procedure p;",                     false, false, false, false, false},
+  };
+  // clang-format on
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(c.passedOver, isPassedOverLine(c.line));
+    EXPECT_EQ(c.value, isValueStatement(c.line));
+    EXPECT_EQ(c.stringTable, isStringTableStatement(c.line));
+    EXPECT_EQ(c.object, isObjectStatement(c.line));
+    EXPECT_EQ(c.include, isIncludeLine(c.line));
+  }
+}
+
+// ---- Value cutting on one line -----------------------------------------------------
+
+using cutFunction = std::string (*)(const std::string&);
+
+// A row either gives the value cut from the line, or, when value is null,
+// the message and detail of the token error it throws.
+struct cutCase {
+  const char* operation;
+  cutFunction cut;
+  const char* line;
+  const char* value;
+  const char* message;
+  const char* detail;
+};
+
+// clang-format off
+const cutCase kCutCases[] = {
+    // object header
+    {"readObjectName", readObjectName, "object okForm : QarnForm", "okForm", nullptr, nullptr},
+    {"readObjectName", readObjectName, "objects : QarnGroup", "s", nullptr, nullptr},
+    {"readObjectName", readObjectName, "object\tmy Form:QarnForm", "myForm", nullptr, nullptr},
+    {"readObjectName", readObjectName, "object okForm QarnForm", nullptr, "Can't find", "Colon :"},
+    {"readObjectName", readObjectName, "object", nullptr, "Can't find", "Colon :"},
+    {"readObjectClass", readObjectClass, "object okForm : QarnForm", "QarnForm", nullptr, nullptr},
+    {"readObjectClass", readObjectClass, "object okForm:QarnForm ! main", "QarnForm!main", nullptr, nullptr},
+    {"readObjectClass", readObjectClass, "object b : QarnPushButton  ", "QarnPushButton", nullptr, nullptr},
+    {"readObjectClass", readObjectClass, "object okForm : XmForm", nullptr, "Can't find", "Qarn"},
+    // value statement
+    {"readValueName", readValueName, "value k_title : \"Main Menu\";", "k_title", nullptr, nullptr},
+    {"readValueName", readValueName, "value", nullptr, "Can't find", "Colon :"},
+    {"readValueName", readValueName, "value k = 1;", nullptr, "Can't find", "Colon :"},
+    {"readColonValue", readColonValue, "value k_title : \"Main Menu\";", "\"Main Menu\"", nullptr, nullptr},
+    {"readColonValue", readColonValue, "value k_w : 10 + 2;", "10+2", nullptr, nullptr},
+    {"readColonValue", readColonValue, "value t : 'A B';", "'AB'", nullptr, nullptr},
+    {"readColonValue", readColonValue, "value k : a : b ; c;", "a:b", nullptr, nullptr},
+    // a ";" in front of the colon does not end the value
+    {"readColonValue", readColonValue, "value k;x : 1;", "1", nullptr, nullptr},
+    {"readColonValueHead", readColonValueHead, "value k : first part", "firstpart", nullptr, nullptr},
+    {"readColonValueHead", readColonValueHead, "value k :", "", nullptr, nullptr},
+    // continuation value
+    {"readValueBeforeSemicolon", readValueBeforeSemicolon, "   25 ;", "25", nullptr, nullptr},
+    {"readValueBeforeSemicolon", readValueBeforeSemicolon, "a b;c;", "ab", nullptr, nullptr},
+    {"readValueBeforeSemicolon", readValueBeforeSemicolon, ";", "", nullptr, nullptr},
+    {"readValueBeforeSemicolon", readValueBeforeSemicolon, "   25", nullptr, "Missing", ";"},
+    {"readValueBeforeSemicolon", readValueBeforeSemicolon, "", nullptr, "Missing", ";"},
+    // assignment value
+    {"readAssignedValue", readAssignedValue, "form_x = 10;", "10", nullptr, nullptr},
+    {"readAssignedValue", readAssignedValue, "form_x = 1 0 ;", "10", nullptr, nullptr},
+    {"readAssignedValue", readAssignedValue, "form_x = ;", "", nullptr, nullptr},
+    {"readAssignedValue", readAssignedValue, "form_x=3; ! note", "3", nullptr, nullptr},
+    {"readAssignedValue", readAssignedValue, "a = b = c;", "b=c", nullptr, nullptr},
+    {"readAssignedValue", readAssignedValue, "t = \"A B\" ;", "\"A B\"", nullptr, nullptr},
+    {"readAssignedValue", readAssignedValue, "form_x 10;", nullptr, "Can't find", "="},
+    {"readAssignedValue", readAssignedValue, "form_x = 10", nullptr, "Can't find", "SemiColumn ;"},
+    {"readAssignedValue", readAssignedValue, "form_x =   ", nullptr, "Can't find", "SemiColumn ;"},
+    {"readAssignedValue", readAssignedValue, "form_x =", nullptr, "Can't find", "SemiColumn ;"},
+    // a ";" in front of the "=" does not count
+    {"readAssignedValue", readAssignedValue, "a; x = 1", nullptr, "Can't find", "SemiColumn ;"},
+    // quoted value
+    {"readQuotedText", readQuotedText, "handler_title = \"Main  Form\";", "Main  Form", nullptr, nullptr},
+    {"readQuotedText", readQuotedText, "handler_reference = \"  main.uil \";", "main.uil ", nullptr, nullptr},
+    {"readQuotedText", readQuotedText, "t = \"\";", "", nullptr, nullptr},
+    {"readQuotedText", readQuotedText, "t = \"   \";", "", nullptr, nullptr},
+    {"readQuotedText", readQuotedText, "t = \"a\tb\" \"c\";", "a\tb", nullptr, nullptr},
+    {"readQuotedText", readQuotedText, "handler_reference = main.uil;", nullptr, "Missing", "quote"},
+    {"readQuotedText", readQuotedText, "t = \"main.uil;", nullptr, "Missing", "quote"},
+    {"readQuotedText", readQuotedText, "t = \"   ", nullptr, "Missing", "quote"},
+    // user_defined name
+    {"readUserDefinedName", readUserDefinedName, "user_defined   menu1 ;", "menu1", nullptr, nullptr},
+    {"readUserDefinedName", readUserDefinedName, "  user_defined a b;", "ab", nullptr, nullptr},
+    {"readUserDefinedName", readUserDefinedName, "menu1;", nullptr, "Can't find", "user_defined"},
+    {"readUserDefinedName", readUserDefinedName, "user_defined menu1", nullptr, "Can't find", "SemiColumn ;"},
+    {"readUserDefinedName", readUserDefinedName, "user_defined;", nullptr, "Can't find", "SemiColumn ;"},
+    {"readUserDefinedName", readUserDefinedName, "user_defined ", nullptr, "Can't find", "SemiColumn ;"},
+};
+// clang-format on
+
+TEST(lineScanner, valueCutting) {
+  for (const auto& c : kCutCases) {
+    SCOPED_TRACE(std::string(c.operation) + " of " + c.line);
+    if (c.value) {
+      EXPECT_EQ(c.value, c.cut(c.line));
+      continue;
+    }
+    try {
+      c.cut(c.line);
+      ADD_FAILURE() << "accepted";
+    } catch (const uilTokenError& e) {
+      EXPECT_EQ(c.message, e.getMessage());
+      EXPECT_EQ(c.detail, e.getDetail());
+      EXPECT_EQ(c.line, e.getSource());
+    }
+  }
+}
+
+// ---- Operations that go on reading the stream -----------------------------------------
+
+TEST(lineScanner, readValueText) {
+  // clang-format off
+  struct valueCase {
+    const char* what; const char* line; std::string following; const char* text;
+    std::vector<std::string> rest;
+  };
+  const valueCase cases[] = {
+      {"one line", "value k_w : 10 + 2;", "next\n", "10+2", {"next"}},
+      {"over three lines", "value k : first", "second\nthird;\nnext\n", "firstsecondthird", {"next"}},
+      {"source ends inside", "value k : first", "second\n", "firstsecond", {}},
+      {"continuation lines are not tested", "value k : a", "! b\n\n {c}\n  d e ;x\n", "a!b{c}de", {}},
+      {"a lone ; ends the text", "value k : a", "   ;\nnext\n", "a", {"next"}},
+      {"a line too long ends the text", "value k : a", "b\n" + std::string(120, 'c') + "\nd;\n", "ab", {}},
+  };
+  // clang-format on
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::istringstream in(c.following);
+    EXPECT_EQ(c.text, readValueText(in, c.line));
+    EXPECT_EQ(c.rest, restOf(in));
+  }
+}
+
+TEST(lineScanner, readStringTable) {
+  // clang-format off
+  struct tableCase {
+    const char* what; const char* line; const char* following;
+    std::vector<std::string> lines; std::vector<std::string> rest;
+  };
+  const tableCase cases[] = {
+      {"up to the line with ) and ;", "value t : string_table(", "  'a',\n  ! kept\n  'z');\nnext\n",
+       {"value t : string_table(", "  'a',", "  ! kept", "  'z');"}, {"next"}},
+      {"the end may be ; then )", "value t : string_table(", "  'a'; x )\nnext\n",
+       {"value t : string_table(", "  'a'; x )"}, {"next"}},
+      {"the first line is not tested", "value t : string_table('a');", "'b',\n'c');\nnext\n",
+       {"value t : string_table('a');", "'b',", "'c');"}, {"next"}},
+      {"source ends inside", "value t : string_table(", "'a',\n",
+       {"value t : string_table(", "'a',"}, {}},
+  };
+  // clang-format on
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::istringstream in(c.following);
+    velmoStringList lines;
+    lines.push_back("earlier table line");
+    readStringTable(in, c.line, lines);
+    std::vector<std::string> expected{"earlier table line"};
+    expected.insert(expected.end(), c.lines.begin(), c.lines.end());
+    EXPECT_EQ(expected, std::vector<std::string>(lines.begin(), lines.end()));
+    EXPECT_EQ(c.rest, restOf(in));
+  }
+}
+
+TEST(lineScanner, readNextLineValue) {
+  std::istringstream in("   25 ;\nnext\n");
+  EXPECT_EQ("25", readNextLineValue(in));
+  EXPECT_EQ(std::vector<std::string>{"next"}, restOf(in));
+
+  // the next line is consumed whatever it holds
+  std::istringstream noSemicolon("form_y = 3\nnext\n");
+  try {
+    readNextLineValue(noSemicolon);
+    ADD_FAILURE() << "accepted";
+  } catch (const uilTokenError& e) {
+    EXPECT_EQ("Missing", e.getMessage());
+    EXPECT_EQ(";", e.getDetail());
+    EXPECT_EQ("form_y = 3", e.getSource());
+  }
+  EXPECT_EQ(std::vector<std::string>{"next"}, restOf(noSemicolon));
+
+  // nothing left to read: the line is empty
+  std::istringstream empty("");
+  try {
+    readNextLineValue(empty);
+    ADD_FAILURE() << "accepted";
+  } catch (const uilTokenError& e) {
+    EXPECT_EQ("Missing", e.getMessage());
+    EXPECT_EQ(";", e.getDetail());
+    EXPECT_EQ("", e.getSource());
+  }
+}
+
+}  // namespace

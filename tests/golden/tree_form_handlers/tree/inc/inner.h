@@ -1,0 +1,1 @@
+value inner_h : 1;

@@ -1,0 +1,1 @@
+value outer_h : 1;
