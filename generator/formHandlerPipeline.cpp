@@ -108,6 +108,7 @@ int runFormHandlerGenerator(const std::string& sourcePath, const generatorRunHoo
   descriptor = -1;
   morvexParser parser(sourcePath);
   parser.setSourceObserver(hooks.sourceOpened);
+  parser.setValueOriginsWanted(hooks.origins != nullptr);
   try {
     parser.readSourceTree();
     if (parser.hasHandlers()) {

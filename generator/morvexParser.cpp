@@ -9,7 +9,7 @@
 #include "generator/writer/uilSerializer.h"
 
 void morvexParser::readSourceTree() {
-  readFileTree(sourceName_, root_, "", observer_);
+  readFileTree(sourceName_, root_, "", observer_, valueOrigins_);
 }
 
 bool morvexParser::hasHandlers() const {

@@ -36,9 +36,12 @@ class morvexParser : public uilParser {
 
   /// Hears of every file the tree is read from, as it is opened.
   void setSourceObserver(sourceObserver observer) { observer_ = std::move(observer); }
+  /// Whether the tree keeps where each value was read, for writeTo's origins.
+  void setValueOriginsWanted(bool wanted) { valueOrigins_ = wanted; }
 
  private:
   sourceObserver observer_;
+  bool valueOrigins_ = false;
 };
 
 #endif  // FENDRO_GENERATOR_MORVEXPARSER_H_

@@ -83,8 +83,10 @@ std::set<std::string> manPageMessages(std::string_view text) {
 }
 
 TEST(documentation, theReadmesMessageTablesAndTheManPageListTheSameMessages) {
-  const std::set<std::string> readme = readmeMessages(readWholeFile(FENDRO_SOURCE_DIR "/README.md"));
-  const std::set<std::string> man = manPageMessages(readWholeFile(FENDRO_SOURCE_DIR "/docs/fendro.1"));
+  const std::set<std::string> readme =
+      readmeMessages(readWholeFile(FENDRO_SOURCE_DIR "/README.md"));
+  const std::set<std::string> man =
+      manPageMessages(readWholeFile(FENDRO_SOURCE_DIR "/docs/fendro.1"));
   ASSERT_GE(readme.size(), 20u);  // the tables were found
   for (const std::string& message : readme) {
     EXPECT_TRUE(man.count(message)) << "in the README's tables, not in fendro(1): " << message;

@@ -53,7 +53,7 @@ fileIdentity identityOf(const std::string& path) {
 using fileChain = std::vector<fileIdentity>;
 
 void readFileTreeAt(const std::string& reference, uilNode* node, const std::string& name,
-                    fileChain& chain, const sourceObserver& observer) {
+                    fileChain& chain, const sourceObserver& observer, bool valueOrigins) {
   std::string path = resolveSourcePath(reference);
   fileIdentity identity = identityOf(path);
   if (observer && identity.known) {
@@ -74,7 +74,7 @@ void readFileTreeAt(const std::string& reference, uilNode* node, const std::stri
   }
   std::unique_ptr<uilFile> file(new uilFile());
   try {
-    file->readSource(in);
+    file->readSource(in, valueOrigins);
   } catch (const uilFileError& error) {
     // The reader knows no path; the banner names the file that was empty.
     throw uilFileError(path, error.getMessage(), path);
@@ -95,6 +95,9 @@ void readFileTreeAt(const std::string& reference, uilNode* node, const std::stri
       object->setOrigin(origin, object->getOriginLine());
     }
   }
+  for (auto& [valueName, valueAt] : file->getValueOrigins()) {
+    valueAt.path = origin;
+  }
   node->setFile(file.release());
 
   uilFile* read = node->getFile();
@@ -114,7 +117,7 @@ void readFileTreeAt(const std::string& reference, uilNode* node, const std::stri
     }
     child->setParent(node);
     try {
-      readFileTreeAt(childReference, child, (*handler)->getName(), chain, observer);
+      readFileTreeAt(childReference, child, (*handler)->getName(), chain, observer, valueOrigins);
     } catch (uilException& error) {
       // A handler file that cannot be read is the fault of the handler
       // statement naming it, as a missing include is the include line's.
@@ -177,9 +180,9 @@ std::string resolveSourcePath(const std::string& reference) {
 }
 
 void readFileTree(const std::string& reference, uilNode* node, const std::string& name,
-                  const sourceObserver& observer) {
+                  const sourceObserver& observer, bool valueOrigins) {
   fileChain chain;
-  readFileTreeAt(reference, node, name, chain, observer);
+  readFileTreeAt(reference, node, name, chain, observer, valueOrigins);
 }
 
 void deleteSubtree(uilNode* node) {

@@ -51,8 +51,9 @@ using sourceObserver = std::function<void(const sourceVisit& visit)>;
 /// file: ", and for a handler file reached again through its own handlers or
 /// nested too deeply); token errors pass through. Nodes made before an error
 /// stay in the tree; the file being read is not attached.
+/// With valueOrigins, every file keeps where each of its values was read.
 void readFileTree(const std::string& reference, uilNode* node, const std::string& name,
-                  const sourceObserver& observer = nullptr);
+                  const sourceObserver& observer = nullptr, bool valueOrigins = false);
 
 /// Deletes every node below node, bottom up, and sets node's parent to none.
 /// The node itself stays.

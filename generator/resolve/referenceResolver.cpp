@@ -210,6 +210,12 @@ void mergeHandlerFileUnder(uilFile& parent, uilFile& handlerFile, const handlerI
 
   velmoTextMap newValues;
   qualifyValuesWith(*handler, atomIds, copies, handlerFile.getValues(), newValues);
+  // Each value keeps the place it was read from under its new name; the
+  // parent's own definition of a name wins, as for the values.
+  const std::string prefix = handler->getName() + "_";
+  for (const auto& [valueName, valueAt] : handlerFile.getValueOrigins()) {
+    parent.getValueOrigins().emplace(prefix + valueName, valueAt);
+  }
   if (contents == handlerFileContents::taken) {
     handlerFile.getValues().clear();
   }
