@@ -210,6 +210,15 @@ TEST_F(buildOutputsTest, theLineMapLeadsEveryMergedLineBackToItsSource) {
 
 }  // namespace
 
+// main.uil of the tree merged into app.uil, with its map in app.linemap.
+void mergeWithLineMap(const tempTree& tree) {
+  processOptions options;
+  options.directory = tree.path();
+  options.environment = {"FENDRO_LINEMAP=app.linemap"};
+  processResult r = runProcess({FENDRO_LAUNCHER, "main.uil", "app.uil", "1"}, options);
+  ASSERT_EQ(0, r.status) << r.err;
+}
+
 // The closing "end module;" stands where the top-level file's own module
 // end did, however many lines follow it; without one, at the file's last
 // line.
@@ -227,11 +236,7 @@ TEST(lineMapClosingLine, standsForTheTopFilesLastModuleEnd) {
     SCOPED_TRACE(c.main);
     tempTree tree;
     tree.write("main.uil", c.main);
-    processOptions options;
-    options.directory = tree.path();
-    options.environment = {"FENDRO_LINEMAP=app.linemap"};
-    processResult r = runProcess({FENDRO_LAUNCHER, "main.uil", "app.uil", "1"}, options);
-    ASSERT_EQ(0, r.status) << r.err;
+    ASSERT_NO_FATAL_FAILURE(mergeWithLineMap(tree));
     const std::string map = tree.read("app.linemap");
     EXPECT_EQ(c.lastRecord, map.substr(map.rfind('\n', map.size() - 2) + 1));
   }
@@ -248,11 +253,7 @@ TEST(lineMapGeneratedValues, eachValueStandsForItsStatement) {
   tree.write("h.uil",
              "object f : QarnForm\n{\narguments\n{\n}\ncontrols\n{\n}\n};\n\n"
              "value handler_value :\n  2;\n");
-  processOptions options;
-  options.directory = tree.path();
-  options.environment = {"FENDRO_LINEMAP=app.linemap"};
-  processResult r = runProcess({FENDRO_LAUNCHER, "main.uil", "app.uil", "1"}, options);
-  ASSERT_EQ(0, r.status) << r.err;
+  ASSERT_NO_FATAL_FAILURE(mergeWithLineMap(tree));
   const std::string merged = tree.read("app.uil");
   ASSERT_EQ(0u, merged.find("module m\n!UIL_F_BEG 'forms.uil'\nvalue top_value : 1;\n"
                             "value h1_handler_value : 2;\n"))
