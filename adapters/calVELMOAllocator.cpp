@@ -17,16 +17,6 @@ void calVELMOAllocator::configureOnce() {
   }
 }
 
-calVELMOAllocator::calVELMOAllocator(const char* identifier, int memoryClass, int32_t baseValue)
-    : calBaseAllocator(baseValue), identifier_(identifier), memoryClass_(memoryClass) {
-  configureOnce();
-}
-
-calVELMOAllocator::calVELMOAllocator(const calVELMOAllocator& other)
-    : calBaseAllocator(other), identifier_(other.identifier_), memoryClass_(other.memoryClass_) {
-  configureOnce();
-}
-
 calVELMOAllocator::~calVELMOAllocator() {
   identifier_ = nullptr;
 }

@@ -15,8 +15,18 @@ class calVELMOAllocator final : public calBaseAllocator {
  public:
   /// The first construction in the process, of either kind, configures the
   /// tracked allocator (minimum level 0, standard output).
-  calVELMOAllocator(const char* identifier, int memoryClass, int32_t baseValue);
-  calVELMOAllocator(const calVELMOAllocator& other);
+  calVELMOAllocator(const char* identifier, int memoryClass, int32_t baseValue)
+      : calBaseAllocator(baseValue), identifier_(identifier), memoryClass_(memoryClass) {
+    if (!configured_) {
+      configureOnce();
+    }
+  }
+  calVELMOAllocator(const calVELMOAllocator& other)
+      : calBaseAllocator(other), identifier_(other.identifier_), memoryClass_(other.memoryClass_) {
+    if (!configured_) {
+      configureOnce();
+    }
+  }
   calVELMOAllocator& operator=(const calVELMOAllocator&) = default;
   ~calVELMOAllocator() override;
 

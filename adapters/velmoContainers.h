@@ -26,7 +26,7 @@ using velmoSet = std::set<T, std::less<T>, calNodeAllocator<T>>;
 /// For the working tables of the steps that index many names: one block per
 /// array instead of a node per entry, from the same allocator.
 template <class T>
-using velmoVector = std::vector<T, calNodeAllocator<T>>;
+using velmoVector = std::vector<T, calNodeAllocator<T, false>>;
 
 using velmoStringList = velmoList<std::string>;
 using velmoTextMap = velmoMap<std::string, std::string>;

@@ -18,6 +18,8 @@ Rows (all of them when none is named):
            size of the tree
   growth   wall time on the --large tree against the --objects tree (10x the
            objects), alternating; and the --large tree against its cat
+  levels   wall time on the --objects tree at the allocator's debug levels 1
+           and 2 (VELMO_MEMORY_DEBUG_LEVEL), each against level 0
   table    the growth table over --sizes: time against the smallest size and
            against cat, step growth, peak memory against the input
 
@@ -39,7 +41,7 @@ import time
 from resultTable import print_rows
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-ROWS = ("cat", "writes", "memory", "growth")
+ROWS = ("cat", "writes", "memory", "growth", "levels")
 
 
 class bench:
@@ -78,11 +80,15 @@ class bench:
     def fendro_argv(self):
         return [self.fendro, "forms.uil", self.out, "1"]
 
-    def run_fendro(self, tree):
+    def run_fendro(self, tree, level=None):
         self.fresh(self.out)
+        env = dict(os.environ)
+        env.pop("VELMO_MEMORY_DEBUG_LEVEL", None)
+        if level is not None:
+            env["VELMO_MEMORY_DEBUG_LEVEL"] = str(level)
         start = time.perf_counter()
         subprocess.run(self.fendro_argv(), cwd=tree, stdout=subprocess.DEVNULL,
-                       stderr=subprocess.DEVNULL, check=True)
+                       stderr=subprocess.DEVNULL, check=True, env=env)
         elapsed = time.perf_counter() - start
         leftovers = [f for f in os.listdir(tree) if f.startswith("fendrotmp")]
         if leftovers:
@@ -142,7 +148,7 @@ class bench:
         ours, peer, ratio = self.alternate(lambda: self.run_fendro(tree), lambda: self.run_cat(tree))
         mb = self.input_bytes(tree) / 1e6
         return [("generator, %d objects (%.0f MB): wall time" % (self.args.objects, mb),
-                 "cat of the same files", ratio, "<= 10",
+                 "cat of the same files", ratio, "<= 5",
                  "%.2f s against %.3f s" % (ours, peer))]
 
     def row_writes(self):
@@ -163,7 +169,7 @@ class bench:
         kib = self.peak_rss_kib(tree)
         input_kib = self.input_bytes(tree) / 1024
         return [("generator peak resident memory, %d objects" % self.args.objects,
-                 "size of the tree", kib / input_kib, "<= 4",
+                 "size of the tree", kib / input_kib, "<= 2.5",
                  "%.0f MB for %.0f MB" % (kib / 1024, input_kib / 1024))]
 
     def row_growth(self):
@@ -178,12 +184,25 @@ class bench:
                                            lambda: self.run_cat(large))
         rows.append(("generator, %d objects (%.0f MB): wall time"
                      % (self.args.large, self.input_bytes(large) / 1e6),
-                     "cat of the same files", ratio, "<= 10",
+                     "cat of the same files", ratio, "<= 6",
                      "%.2f s against %.3f s" % (ours, peer)))
         kib = self.peak_rss_kib(large)
         rows.append(("generator peak resident memory, %d objects" % self.args.large,
-                     "size of the tree", kib / (self.input_bytes(large) / 1024), "<= 4",
+                     "size of the tree", kib / (self.input_bytes(large) / 1024), "<= 2.5",
                      "%.0f MB" % (kib / 1024)))
+        return rows
+
+    def row_levels(self):
+        # The tracked allocator's debug levels under the generator: each
+        # against level 0 (the default), alternating in one run.
+        tree = self.tree(self.args.objects)
+        rows = []
+        for level in (1, 2):
+            ours, peer, ratio = self.alternate(lambda: self.run_fendro(tree, level),
+                                               lambda: self.run_fendro(tree, 0))
+            rows.append(("generator at allocator level %d, %d objects" % (level, self.args.objects),
+                         "the same at level 0", ratio, "",
+                         "%.2f s against %.2f s" % (ours, peer)))
         return rows
 
     def table(self):

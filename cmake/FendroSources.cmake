@@ -20,8 +20,11 @@ function(fendro_layer layer)
   add_library(fendro_${layer} OBJECT)
   target_include_directories(fendro_${layer} PUBLIC ${root} ${PROJECT_SOURCE_DIR}/include)
   # Calls between the library's own exported functions (the adapters to
-  # velmo_malloc) bind inside the library rather than through the PLT.
-  target_compile_options(fendro_${layer} PRIVATE -Wall -Wextra -fno-semantic-interposition)
+  # velmo_malloc) bind inside the library rather than through the PLT. A
+  # switch over an enumeration that misses one of its values does not build:
+  # the generator's switches over the object kind have no default for that.
+  target_compile_options(fendro_${layer} PRIVATE -Wall -Wextra -Werror=switch
+                                                 -fno-semantic-interposition)
   foreach(lower ${L_BELOW})
     target_link_libraries(fendro_${layer} PUBLIC fendro_${lower})
   endforeach()

@@ -14,16 +14,7 @@ bool isMissing(int error) {
   return error == ENOENT || error == ENOTDIR || error == EISDIR || error == ENAMETOOLONG;
 }
 
-std::vector<std::string>& directoryList() {
-  static std::vector<std::string> list;
-  return list;
-}
-
 }  // namespace
-
-void setIncludeDirectories(std::vector<std::string> directories) {
-  directoryList() = std::move(directories);
-}
 
 bool openedFile::missing() const {
   return isMissing(error);
@@ -53,7 +44,8 @@ openedFile openFileForReading(const std::string& path) {
   return opened;
 }
 
-openedFile openIncludeFile(const std::string& name, std::string& path) {
+openedFile openIncludeFile(const std::string& name, const includeDirectories& directories,
+                           std::string& path) {
   // A drive letter ("C:x.uil") is taken as it stands, and never searched for.
   if (name.size() >= 2 && name[1] == ':') {
     path = name;
@@ -73,7 +65,7 @@ openedFile openIncludeFile(const std::string& name, std::string& path) {
     return opened;
   }
   int error = opened.error;
-  for (const std::string& directory : directoryList()) {
+  for (const std::string& directory : directories) {
     std::string candidate = directory + "/" + path;
     opened = openFileForReading(candidate);
     if (opened.descriptor >= 0) {

@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
-/// The -I directories in command-line order; set once per run.
-void setIncludeDirectories(std::vector<std::string> directories);
+/// The -I directories in command-line order, as the command line gave
+/// them; the run hands them down to the merge and the generator.
+using includeDirectories = std::vector<std::string>;
 
 /// A file opened for reading, with what the system said of it at opening;
 /// descriptor -1 when nothing opened, and error then says why (an errno
@@ -30,10 +31,12 @@ struct openedFile {
 /// open) and the empty path never open.
 openedFile openFileForReading(const std::string& path);
 
-/// Opens the file by the include rules; path receives the path it was
-/// opened under, or, when nothing opened, the name after the colon rule.
-/// When nothing opened, the error is the first one of the search that was
-/// not a missing file, if any: what stopped a file that is there.
-openedFile openIncludeFile(const std::string& name, std::string& path);
+/// Opens the file by the include rules, searching the directories after the
+/// name itself; path receives the path it was opened under, or, when nothing
+/// opened, the name after the colon rule. When nothing opened, the error is
+/// the first one of the search that was not a missing file, if any: what
+/// stopped a file that is there.
+openedFile openIncludeFile(const std::string& name, const includeDirectories& directories,
+                           std::string& path);
 
 #endif  // FENDRO_FILES_INCLUDEPATH_H_

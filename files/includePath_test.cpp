@@ -19,13 +19,12 @@ class includePathTest : public testing::Test {
     tree_.write("here.uil", "here\n");
     tree_.write("A/here.uil", "A here\n");
     tree_.write("A/sub/deep.uil", "deep\n");
-    setIncludeDirectories({tree_.at("A"), tree_.at("B") + "/"});
+    directories_ = {tree_.at("A"), tree_.at("B") + "/"};
   }
-  void TearDown() override { setIncludeDirectories({}); }
 
   // The first line of the file opened for name ("" when nothing opened).
   std::string open(const std::string& name, std::string& path) {
-    openedFile file = openIncludeFile(name, path);
+    openedFile file = openIncludeFile(name, directories_, path);
     if (file.descriptor < 0) {
       return "";
     }
@@ -37,6 +36,7 @@ class includePathTest : public testing::Test {
   }
 
   tempTree tree_;
+  includeDirectories directories_;
 };
 
 TEST_F(includePathTest, theFirstDirectoryInOrderWins) {
@@ -80,7 +80,7 @@ TEST_F(includePathTest, directoriesAndEmptyNamesNeverOpen) {
   EXPECT_EQ("", open("", path));
   EXPECT_EQ("", path);
   EXPECT_EQ("", open("sub", path));  // A/sub is a directory
-  setIncludeDirectories({""});
+  directories_ = {""};
   EXPECT_EQ("", open("", path));
   // "-I" alone: the candidate is a path from the root
   EXPECT_EQ("here\n", open(tree_.at("here.uil").substr(1), path));

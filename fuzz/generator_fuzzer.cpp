@@ -17,6 +17,7 @@
 
 #include "generator/errors/missingSource.h"
 #include "generator/formHandlerPipeline.h"
+#include "generator/generatorRunForTests.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   bool generated = false;
   int status = 0;
   try {
-    status = runFormHandlerGenerator("main.uil", temporaryName, generated);
+    status = runGeneratorForTests("main.uil", {}, temporaryName, generated);
   } catch (const uilMissingSource&) {
     status = -1;  // a handler file found nowhere: the merge ends the run there
   }

@@ -10,8 +10,8 @@
 
 #include "adapters/velmoContainers.h"
 #include "generator/errors/uilException.h"
-#include "generator/reader/lineScanner.h"
-#include "generator/reader/sourceLine.h"
+#include "generator/text/lineScanner.h"
+#include "generator/text/sourceLine.h"
 
 namespace {
 

@@ -2,12 +2,6 @@
 // single place where the generator's errors are caught and reported.
 #include "generator/formHandlerPipeline.h"
 
-#include <unistd.h>
-
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -16,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "adapters/calRunArena.h"
 #include "files/descriptorGuard.h"
 #include "files/pieceLength.h"
 #include "files/uniqueFile.h"
@@ -25,29 +20,6 @@
 #include "generator/objects/objectClassNames.h"
 
 namespace {
-
-// Makes an empty file of a unique name in the first folder that takes one,
-// open for reading and writing; -1 when none does.
-int makeOwnGeneratedFile(std::string& name) {
-  for (const std::string& directory : generatedFileFolders()) {
-    int descriptor = createUniqueFile(directory, kGeneratedFilePrefix, name);
-    if (descriptor >= 0) {
-      return descriptor;
-    }
-  }
-  return -1;
-}
-
-// The tree of a large source is released all at once, just before the merge
-// copies the generated file, which needs memory of its own. The C library
-// keeps freed memory for later requests of the process; handing it back to
-// the system now keeps the peak of the run at the larger of the two, not at
-// their sum.
-void giveBackFreedMemory() {
-#ifdef __GLIBC__
-  ::malloc_trim(0);
-#endif
-}
 
 // The next occurrence of the class name in [at, end), or null. Its first
 // letter is rare in UIL text, so looking for that letter with memchr and
@@ -101,14 +73,14 @@ std::vector<std::string> generatedFileFolders() {
   return {".", fallback != nullptr && *fallback != '\0' ? fallback : "/tmp"};
 }
 
-int runFormHandlerGenerator(const std::string& sourcePath, const generatorRunHooks& hooks,
-                            std::string& generatedName, int& descriptor, bool& generated) {
+int runFormHandlerGenerator(const openedSource& source, const generatorRunHooks& hooks,
+                            bool& generated) {
   generated = false;
-  generatedName.clear();
-  descriptor = -1;
-  morvexParser parser(sourcePath);
-  parser.setSourceObserver(hooks.sourceOpened);
-  parser.setValueOriginsWanted(hooks.origins != nullptr);
+  // Gone after the parser: the tree is released before the arena ends.
+  calRunArena arena;
+  treeReading reading = hooks.reading;
+  reading.valueOrigins = hooks.origins != nullptr;
+  morvexParser parser(source, reading);
   try {
     parser.readSourceTree();
     if (parser.hasHandlers()) {
@@ -116,7 +88,8 @@ int runFormHandlerGenerator(const std::string& sourcePath, const generatorRunHoo
       parser.resolveHandlers();
       parser.shortenLongNames();
       parser.sortIncludeLines();
-      descriptor = hooks.makeGeneratedFile(generatedName);
+      std::string generatedName;
+      int descriptor = hooks.makeGeneratedFile(generatedName);
       if (descriptor < 0) {
         std::string pattern = generatedFileFolders().back() + "/" + kGeneratedFilePrefix + "XXXXXX";
         throw uilFileError(pattern, "Can't open", pattern);
@@ -133,22 +106,5 @@ int runFormHandlerGenerator(const std::string& sourcePath, const generatorRunHoo
     return -1;
   }
   parser.releaseTree();
-  giveBackFreedMemory();
   return 0;
-}
-
-int runFormHandlerGenerator(const std::string& sourcePath, std::string& temporaryName,
-                            bool& generated) {
-  generatorRunHooks hooks;
-  hooks.makeGeneratedFile = makeOwnGeneratedFile;
-  // The run sets the descriptor as soon as the file is made, so it is closed
-  // on every way out, memory running out included.
-  descriptorGuard generatedFile;
-  int status = runFormHandlerGenerator(sourcePath, hooks, temporaryName, generatedFile.descriptor(),
-                                       generated);
-  if (status != 0 && !temporaryName.empty()) {
-    std::remove(temporaryName.c_str());
-    temporaryName.clear();
-  }
-  return status;
 }

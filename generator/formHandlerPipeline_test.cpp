@@ -21,6 +21,7 @@
 
 #include "files/includePath.h"
 #include "generator/errors/missingSource.h"
+#include "generator/generatorRunForTests.h"
 #include "generator/morvexParser.h"
 #include "tests/support/goldenCase.h"
 #include "tests/support/tempTree.h"
@@ -54,10 +55,7 @@ class inDirectory {
   fs::path previous_;
 };
 
-class generatorCase : public testing::TestWithParam<std::string> {
- protected:
-  void TearDown() override { setIncludeDirectories({}); }
-};
+class generatorCase : public testing::TestWithParam<std::string> {};
 
 // A generator fixture is a golden case whose run is the generator on its
 // main.uil, with the -I directories of its "include_dirs". It produces its
@@ -70,7 +68,7 @@ TEST_P(generatorCase, generatesExactly) {
   tempTree tree;
   golden.copyInputTo(tree.path());
   inDirectory here(tree.path());
-  setIncludeDirectories(golden.lines("include_dirs"));
+  const std::vector<std::string> directories = golden.lines("include_dirs");
 
   std::string temporaryName;
   bool generated = false;
@@ -78,7 +76,7 @@ TEST_P(generatorCase, generatesExactly) {
   std::string missing;
   testing::internal::CaptureStdout();
   try {
-    status = runFormHandlerGenerator("main.uil", temporaryName, generated);
+    status = runGeneratorForTests("main.uil", directories, temporaryName, generated);
   } catch (const uilMissingSource& error) {
     missing = error.name() + "\n";
   }
@@ -122,16 +120,15 @@ TEST(runFormHandlerGenerator, fallsBackToTheTemporaryDirectory) {
   const char* previous = std::getenv("TMPDIR");
   std::string saved = previous ? previous : "";
   ::setenv("TMPDIR", tree.at("tmp").c_str(), 1);
-  setIncludeDirectories({tree.at("src")});
   std::string temporaryName;
   bool generated = false;
   int status;
   {
     // Nothing can be created in /proc, not even by root.
     inDirectory here("/proc");
-    status = runFormHandlerGenerator(tree.at("src/main.uil"), temporaryName, generated);
+    status =
+        runGeneratorForTests(tree.at("src/main.uil"), {tree.at("src")}, temporaryName, generated);
   }
-  setIncludeDirectories({});
   if (previous) {
     ::setenv("TMPDIR", saved.c_str(), 1);
   } else {
@@ -162,13 +159,12 @@ TEST(runFormHandlerGenerator, writesOnlyThroughTheDescriptorItWasGiven) {
     ::symlink(tree.at("victim.uil").c_str(), name.c_str());
     return made;
   };
-  hooks.sourceOpened = [&](const sourceVisit& visit) { read.push_back(visit.path); };
-  std::string generatedName;
-  int descriptor = -1;
+  hooks.reading.observer = [&](const sourceVisit& visit) { read.push_back(visit.path); };
   bool generated = false;
-  ASSERT_EQ(0, runFormHandlerGenerator("main.uil", hooks, generatedName, descriptor, generated));
+  sourceForTests source("main.uil");
+  ASSERT_EQ(0, runFormHandlerGenerator(source.source, hooks, generated));
   EXPECT_TRUE(generated);
-  EXPECT_EQ(made, descriptor);
+  const int descriptor = made;
   EXPECT_EQ("keep me\n", tree.read("victim.uil"));
   EXPECT_EQ((std::vector<std::string>{"main.uil", "forms.uil"}), read);
   std::string written(4096, '\0');
@@ -189,7 +185,7 @@ void runWithTinyFileLimit() {
   ::setrlimit(RLIMIT_FSIZE, &limit);
   std::string temporaryName;
   bool generated = true;
-  int status = runFormHandlerGenerator("main.uil", temporaryName, generated);
+  int status = runGeneratorForTests("main.uil", {}, temporaryName, generated);
   bool clean = temporaryFilesIn(".").empty() && temporaryName.empty() && !generated;
   std::exit((status == -1 ? 1 : 0) | (clean ? 2 : 0));
 }
@@ -207,7 +203,8 @@ TEST(morvexParser, writesToOutPrefixedSourceWithoutAName) {
   tree.write("dir/handlers.uil", kSmallSource);
   tree.write("forms.uil", kSmallForms);
   inDirectory here(tree.path());
-  morvexParser parser("dir/handlers.uil");
+  sourceForTests source("dir/handlers.uil");
+  morvexParser parser(source.source, treeReading());
   parser.readSourceTree();
   ASSERT_TRUE(parser.hasHandlers());
   // The prefix goes in front of the whole path: without an OUT_dir folder

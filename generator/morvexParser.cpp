@@ -9,7 +9,7 @@
 #include "generator/writer/uilSerializer.h"
 
 void morvexParser::readSourceTree() {
-  readFileTree(sourceName_, root_, "", observer_, valueOrigins_);
+  ::readSourceTree(source_, root_, how_);
 }
 
 bool morvexParser::hasHandlers() const {

@@ -13,7 +13,11 @@
 
 class morvexParser : public uilParser {
  public:
-  explicit morvexParser(const std::string& sourceName) : uilParser(sourceName) {}
+  /// A parser for the source the caller opened (see openedSource), which
+  /// must stay open and unchanged while the parser reads it; how says where
+  /// handler files are searched and who hears of each file.
+  morvexParser(const openedSource& source, treeReading how)
+      : uilParser(source.path), source_(source), how_(std::move(how)) {}
 
   /// Reads the source and, recursively, its handler files into the tree.
   void readSourceTree();
@@ -34,14 +38,9 @@ class morvexParser : public uilParser {
   /// generated line comes from goes there.
   bool writeTo(int descriptor, generatedOrigins* origins = nullptr);
 
-  /// Hears of every file the tree is read from, as it is opened.
-  void setSourceObserver(sourceObserver observer) { observer_ = std::move(observer); }
-  /// Whether the tree keeps where each value was read, for writeTo's origins.
-  void setValueOriginsWanted(bool wanted) { valueOrigins_ = wanted; }
-
  private:
-  sourceObserver observer_;
-  bool valueOrigins_ = false;
+  openedSource source_;
+  treeReading how_;
 };
 
 #endif  // FENDRO_GENERATOR_MORVEXPARSER_H_

@@ -34,10 +34,6 @@ class uilParser {
     }
   }
 
-  const std::string& getSourceName() const { return sourceName_; }
-  /// The root of the file tree; null once the tree is released.
-  uilNode* getRoot() const { return root_; }
-
  protected:
   std::string sourceName_;
   uilNode* root_;

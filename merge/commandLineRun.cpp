@@ -167,12 +167,11 @@ class sideFile {
 
 int runMergeOrThrow(int argc, char** argv, outputSink& output, sideFile& depfile,
                     sideFile& linemap) {
-  std::vector<std::string> directories;
+  includeDirectories directories;
   int k = readIncludeOptions(argc, argv, directories);
   if (k == -1) {
     failMerge("\nERROR : Unable to Allocate Memory\n");
   }
-  setIncludeDirectories(std::move(directories));
 
   std::string inputName;
   if (k < argc) {
@@ -197,7 +196,7 @@ int runMergeOrThrow(int argc, char** argv, outputSink& output, sideFile& depfile
   lineMap lines;
   // The one-line form of a failure names the include statement's place,
   // which only a run that counts lines knows.
-  includeExpansion run(style, output, sources,
+  includeExpansion run(style, directories, output, sources,
                        linemap.wanted() || gnuDiagnostics() ? &lines : nullptr);
   run.names().add(inputName);
   run.mergeFile(inputName);

@@ -12,10 +12,10 @@
 #include "generator/formHandlerPipeline.h"
 #include "merge/mergeFailure.h"
 
-bool generateFormHandlerSource(const std::string& name, const std::string& path,
-                               sourceRecord& sources, scratchFile& generated,
-                               std::vector<generatedOrigin>* origins, mergeObserver* observer,
-                               int depth) {
+bool generateFormHandlerSource(const std::string& name, const openedSource& source,
+                               const includeDirectories& directories, sourceRecord& sources,
+                               scratchFile& generated, std::vector<generatedOrigin>* origins,
+                               mergeObserver* observer, int depth) {
   printf("accessing morvex... input=%s\n", name.c_str());
   generatorRunHooks hooks;
   // The generated file is a scratch file of the run: removed on every way
@@ -29,7 +29,8 @@ bool generateFormHandlerSource(const std::string& name, const std::string& path,
     }
     return -1;
   };
-  hooks.sourceOpened = [&sources, observer, depth](const sourceVisit& visit) {
+  hooks.reading.directories = directories;
+  hooks.reading.observer = [&sources, observer, depth](const sourceVisit& visit) {
     sources.opened(sourceRole::handler, visit.path, visit.path, visit.info);
     // The source itself was told as the file entered.
     if (observer != nullptr && visit.depth > 0) {
@@ -42,9 +43,7 @@ bool generateFormHandlerSource(const std::string& name, const std::string& path,
   bool written = false;
   int status = 0;
   try {
-    std::string generatedName;
-    int descriptor = -1;
-    status = runFormHandlerGenerator(path, hooks, generatedName, descriptor, written);
+    status = runFormHandlerGenerator(source, hooks, written);
   } catch (const uilMissingSource& missing) {
     // The handler statement that names the file is the place of the failure.
     failurePlace place;

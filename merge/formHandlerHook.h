@@ -11,17 +11,18 @@
 #include "merge/mergeObserver.h"
 #include "merge/sourceRecord.h"
 
-/// Runs the generator on the form-handler source found at path (name as
-/// written in the include statement). Returns true when the generator wrote
+/// Runs the generator on the form-handler source the merge opened and tested
+/// (name as written in the include statement); handler files are searched
+/// in directories after their own names. Returns true when the generator wrote
 /// UIL to copy in the source's place: then generated holds that file, open,
 /// and removes it when it goes. Every file the generator reads is told to
 /// sources. Fails the run when the generator fails.
 /// With origins, the origins of the generated lines are put there, their
 /// paths absolute. With an observer, every handler file the generator
 /// reads is told to it, below the source's depth.
-bool generateFormHandlerSource(const std::string& name, const std::string& path,
-                               sourceRecord& sources, scratchFile& generated,
-                               std::vector<generatedOrigin>* origins,
+bool generateFormHandlerSource(const std::string& name, const openedSource& source,
+                               const includeDirectories& directories, sourceRecord& sources,
+                               scratchFile& generated, std::vector<generatedOrigin>* origins,
                                mergeObserver* observer = nullptr, int depth = 0);
 
 /// Removes the generated file after its copy; fails the run when it cannot.

@@ -75,7 +75,7 @@ void includeExpansion::mergeFile(const std::string& name) {
 
 void includeExpansion::mergeOpenedFile(const std::string& name, std::vector<char>& buffer) {
   std::string path;
-  openedFile file = openIncludeFile(name, path);
+  openedFile file = openIncludeFile(name, directories_, path);
   if (file.descriptor < 0) {
     failurePlace place;
     const failurePlace* at = includePlace(place) ? &place : nullptr;
@@ -117,8 +117,19 @@ void includeExpansion::mergeOpenedFile(const std::string& name, std::vector<char
     statement_ = {};
   }
   if (formHandler) {
+    // The generator reads the very file tested here: its bytes, or the
+    // descriptor still open on a file too large to hold whole.
+    openedSource opened;
+    opened.path = path;
+    opened.info = file.info;
+    opened.whole = source.whole();
+    if (opened.whole) {
+      opened.bytes = source.chunk();
+    } else {
+      opened.descriptor = file.descriptor;
+    }
     replaced =
-        generateFormHandlerSource(name, path, sources_, generated,
+        generateFormHandlerSource(name, opened, directories_, sources_, generated,
                                   lineMap_ != nullptr ? &origins : nullptr, observer_, depth_ - 1);
     if (replaced && lineMap_ != nullptr) {
       cursor.origins = &origins;

@@ -9,6 +9,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "files/includePath.h"
 #include "merge/includeStyle.h"
 #include "merge/lineMap.h"
 #include "merge/mergeFailure.h"
@@ -37,10 +38,15 @@ class includeExpansion {
 
   /// With a line map, every byte written to the output is recorded in it
   /// with the file and line it came from; a failure about an include
-  /// statement then names its place.
-  includeExpansion(includeStyle style, outputSink& output, sourceRecord& sources,
-                   lineMap* lines = nullptr)
-      : style_(style), output_(output), sources_(sources), lineMap_(lines) {}
+  /// statement then names its place. directories: the -I directories,
+  /// searched for every file after its own name; they must outlive the run.
+  includeExpansion(includeStyle style, const includeDirectories& directories, outputSink& output,
+                   sourceRecord& sources, lineMap* lines = nullptr)
+      : style_(style),
+        directories_(directories),
+        output_(output),
+        sources_(sources),
+        lineMap_(lines) {}
 
   includedNames& names() { return names_; }
 
@@ -95,6 +101,7 @@ class includeExpansion {
   void copyPiece(std::string_view piece, const char* at);
 
   includeStyle style_;
+  const includeDirectories& directories_;
   outputSink& output_;
   sourceRecord& sources_;
   lineMap* lineMap_;

@@ -99,12 +99,11 @@ int runIncludeTree(int argc, char** argv, includeTreeForm form) {
       if (console.tree() == nullptr) {
         failMerge("\nERROR : Unable to write the include tree to standard output\n\n");
       }
-      std::vector<std::string> directories;
+      includeDirectories directories;
       int k = readIncludeOptions(argc, argv, directories);
       if (k == -1) {
         failMerge("\nERROR : Unable to Allocate Memory\n");
       }
-      setIncludeDirectories(std::move(directories));
       if (k >= argc) {
         failMerge("\nERROR : no input file: fendro %s [-Idir ...] input [style]\n\n", word);
       }
@@ -118,7 +117,7 @@ int runIncludeTree(int argc, char** argv, includeTreeForm form) {
         failMerge("\nERROR : Unable to open output file %s\n\n", nowhere.c_str());
       }
       sourceRecord sources(output, nowhere, false);
-      includeExpansion run(style, output, sources);
+      includeExpansion run(style, directories, output, sources);
       includeTreeText text(console.tree());
       if (form == includeTreeForm::graph) {
         graph = std::make_unique<includeTreeGraph>(console.tree());

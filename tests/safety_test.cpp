@@ -3,6 +3,7 @@
 // that fails or is interrupted leaves every file as it found it, with no
 // scratch file behind. Each case compares every byte of the folder before
 // and after.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -387,3 +388,59 @@ TEST_F(safetyTest, everyIncludedNameIsRemembered) {
 }
 
 }  // namespace
+
+namespace {
+
+// A form-handler source that no name rule could find again: the generator
+// reads the very file the merge opened and tested, never its name looked up
+// a second time.
+struct handedOverCase {
+  const char* what;
+  std::vector<std::string> args;
+  std::string input;  // standard input
+  const char* fifo;   // a named pipe written once the run opens it
+};
+
+}  // namespace
+
+TEST_F(safetyTest, theGeneratorReadsTheSourceTheMergeOpened) {
+  tree_.write("ab:c/h.uil", kHandlerSource);
+  tree_.write("ab/c/h.uil", "object g : QarnFormHandler\n{\narguments\n{\n}\n};\n");
+  tree_.write("d$x/h.uil", kHandlerSource);
+  tree_.write("h.top", "include file 'h.uil';\n");
+  tree_.write("stdin.top", "include file '/dev/stdin';\n");
+  tree_.write("fifo.top", "include file 'pipe.uil';\n");
+  ASSERT_EQ(0, ::mkfifo(tree_.at("pipe.uil").c_str(), 0600));
+  const handedOverCase cases[] = {
+      {"found under -Iab:c", {"-Iab:c", "h.top", "out.uil", "1"}, "", nullptr},
+      {"found on a path holding $", {"-Id$x", "h.top", "out.uil", "1"}, "", nullptr},
+      {"standard input", {"stdin.top", "out.uil", "1"}, kHandlerSource, nullptr},
+      {"a named pipe", {"fifo.top", "out.uil", "1"}, "", "pipe.uil"},
+  };
+  for (const handedOverCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    processOptions options;
+    options.input = c.input;
+    options.timeoutSeconds = 20;
+    if (c.fifo != nullptr) {
+      const std::string fifo = tree_.at(c.fifo);
+      options.whileRunning = [fifo](pid_t) {
+        // Opens without waiting, once the run holds the reading end.
+        int descriptor = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        if (descriptor < 0) {
+          return false;
+        }
+        EXPECT_EQ(static_cast<ssize_t>(kHandlerSource.size()),
+                  ::write(descriptor, kHandlerSource.data(), kHandlerSource.size()));
+        ::close(descriptor);
+        return true;
+      };
+    }
+    processResult r = run(c.args, options);
+    EXPECT_EQ(0, r.status) << r.err;
+    EXPECT_EQ("", r.err);
+    std::string out = tree_.read("out.uil");
+    EXPECT_NE(std::string::npos, out.find("object h1_a:user_defined procedure QarnLabel")) << out;
+    EXPECT_TRUE(scratchFilesIn(tree_.path()).empty());
+  }
+}

@@ -1,6 +1,6 @@
 // A source the generator cannot find: a handler file that no name rule or
-// include directory leads to. It is not one of the description errors the
-// banner reports: it ends the whole run, and the merge says which file.
+// include directory leads to. It is not a uilException, and no banner
+// reports it: it ends the whole run, and the merge says which file.
 #ifndef FENDRO_GENERATOR_ERRORS_MISSINGSOURCE_H_
 #define FENDRO_GENERATOR_ERRORS_MISSINGSOURCE_H_
 

@@ -1,8 +1,8 @@
 // Line rules shared by the section readers of forms, groups, handlers and atoms.
 #include "generator/objects/sectionReading.h"
 
-#include "generator/reader/lineScanner.h"
-#include "generator/reader/sourceLine.h"
+#include "generator/text/lineScanner.h"
+#include "generator/text/sourceLine.h"
 
 bool isSkippedArgumentLine(const std::string& line) {
   return hasOpenBrace(line) || hasArgumentsWord(line) || isCommentLine(line) || isBlankLine(line);
@@ -13,6 +13,14 @@ std::string lineOrNextLineValue(std::istream& in, const std::string& line) {
     return readAssignedValue(line);
   }
   return readNextLineValue(in);
+}
+
+std::string assignedValue(std::istream&, const std::string& line) {
+  return readAssignedValue(line);
+}
+
+std::string quotedValue(std::istream&, const std::string& line) {
+  return readQuotedText(line);
 }
 
 void readControlNames(std::istream& in, velmoStringList& controls) {
@@ -30,8 +38,8 @@ void readControlNames(std::istream& in, velmoStringList& controls) {
   }
 }
 
-void readKeyedArguments(std::istream& in, std::initializer_list<keyedField> keys,
-                        const char* otherPrefix, velmoStringList& others) {
+void readKeyedArguments(std::istream& in, const objectTable& table, std::string* fields,
+                        velmoStringList& others) {
   std::string line;
   while (readSourceLine(in, line)) {
     if (isSkippedArgumentLine(line)) {
@@ -41,15 +49,18 @@ void readKeyedArguments(std::istream& in, std::initializer_list<keyedField> keys
       return;
     }
     const keyedField* match = nullptr;
-    for (const keyedField& k : keys) {
-      if (containsText(line, k.key)) {
-        match = &k;
+    std::size_t matched = 0;
+    const bool mayHoldKey = containsText(line, table.everyKeyHolds);
+    for (unsigned char i : mayHoldKey ? table.tested : std::span<const unsigned char>()) {
+      if (containsText(line, table.fields[i].key)) {
+        match = &table.fields[i];
+        matched = i;
         break;
       }
     }
     if (match != nullptr) {
-      *match->field = match->read(in, line);
-    } else if (otherPrefix == nullptr || containsText(line, otherPrefix)) {
+      fields[matched] = match->read(in, line);
+    } else if (table.otherPrefix == nullptr || containsText(line, table.otherPrefix)) {
       others.push_back(strippedCopy(line));
     }
   }

@@ -2,68 +2,66 @@
 #include "generator/objects/uilAtom.h"
 
 #include "generator/objects/identifierNumbers.h"
-#include "generator/objects/sectionReading.h"
 #include "generator/objects/uilHandler.h"
-#include "generator/reader/lineScanner.h"
+#include "generator/text/lineScanner.h"
 
-uilAtom::uilAtom(const std::string& name, const std::string& className)
-    : name_(name), className_(className) {}
+namespace {
 
-uilAtom::~uilAtom() = default;
+constexpr unsigned kPositionUses = kPrefixedValueReferences | kHoldsValueNames;
+constexpr keyedField kAtomFields[] = {
+    {"atom_x", lineOrNextLineValue, kPositionUses},
+    {"atom_y", lineOrNextLineValue, kPositionUses},
+    {"atom_id", lineOrNextLineValue, kNamesValue},
+    {"atom_mnemonic"},
+    {"atom_help", lineOrNextLineValue, kPositionUses},
+    {"atom_emulation_order", lineOrNextLineValue, kNamesValue},
+};
+constexpr unsigned char kAtomTested[] = {uilAtom::kX,  uilAtom::kY,        uilAtom::kEmulationOrder,
+                                         uilAtom::kId, uilAtom::kMnemonic, uilAtom::kHelp};
 
-void uilAtom::readArguments(std::istream& in) {
-  readKeyedArguments(in,
-                     {{"atom_x", &x_},
-                      {"atom_y", &y_},
-                      {"atom_emulation_order", &emulationOrder_},
-                      {"atom_id", &id_},
-                      {"atom_mnemonic", &mnemonic_},
-                      {"atom_help", &help_}},
-                     nullptr, argumentLines_);
-}
+}  // namespace
 
-void uilAtom::readControls(std::istream&) {}
+const objectTable uilAtom::kTable = {
+    uilObjectKind::atom, kAtomFields, kAtomTested, nullptr, false, "atom_"};
 
 void uilAtom::qualifyForHandler(const uilHandler& handler) {
-  const std::string prefix = handler.getName() + "_";
-  const std::string idStart = handler.getIdStart();
-  if (!x_.empty()) {
-    x_ += '+';
-    x_ += handler.getX();
+  const std::string prefix = handler.name() + "_";
+  const std::string& idStart = handler.field(uilHandler::kIdStart);
+  std::string& x = fields_[kX];
+  std::string& y = fields_[kY];
+  std::string& emulationOrder = fields_[kEmulationOrder];
+  std::string& help = fields_[kHelp];
+  std::string& id = fields_[kId];
+  if (!x.empty()) {
+    x += '+';
+    x += handler.field(uilHandler::kX);
   }
-  if (!y_.empty()) {
-    y_ += '+';
-    y_ += handler.getY();
+  if (!y.empty()) {
+    y += '+';
+    y += handler.field(uilHandler::kY);
   }
-  if (!emulationOrder_.empty()) {
-    emulationOrder_ = isAllDigits(emulationOrder_) ? shiftedIdentifier(emulationOrder_, idStart)
-                                                   : prefix + emulationOrder_;
+  if (!emulationOrder.empty()) {
+    emulationOrder = isAllDigits(emulationOrder) ? shiftedIdentifier(emulationOrder, idStart)
+                                                 : prefix + emulationOrder;
   }
   // The help text names the identifier: the prefix goes in front of the
   // identifier's first occurrence, before the identifier itself changes.
-  if (!help_.empty() && !isAllDigits(help_)) {
-    std::string::size_type at = help_.find(id_);
+  if (!help.empty() && !isAllDigits(help)) {
+    std::string::size_type at = help.find(id);
     if (at != std::string::npos) {
-      help_.insert(at, prefix);
+      help.insert(at, prefix);
     }
   }
-  if (!id_.empty()) {
-    id_ = isAllDigits(id_) ? shiftedIdentifier(id_, idStart) : prefix + id_;
+  if (!id.empty()) {
+    id = isAllDigits(id) ? shiftedIdentifier(id, idStart) : prefix + id;
   }
   // A new text of the exact size, where inserting in front would double the
   // capacity: qualified names stay in the tree for the rest of the run.
-  name_ = prefix + name_;
+  setName(prefix + name());
 }
 
 uilObject* uilAtom::clone() const {
-  auto* copy = new uilAtom(name_, className_);
-  copy->copyOriginFrom(*this);
-  copy->argumentLines_.assign(argumentLines_.begin(), argumentLines_.end());
-  copy->mnemonic_ = mnemonic_;
-  copy->x_ = x_;
-  copy->y_ = y_;
-  copy->help_ = help_;
-  copy->emulationOrder_ = emulationOrder_;
-  copy->id_ = id_;
+  auto* copy = new uilAtom(name(), className());
+  copyInto(*copy);
   return copy;
 }

@@ -10,7 +10,7 @@
 
 #include "generator/errors/uilException.h"
 #include "generator/objects/uilHandler.h"
-#include "generator/reader/sourceLinesForTests.h"
+#include "generator/text/sourceLinesForTests.h"
 
 namespace {
 

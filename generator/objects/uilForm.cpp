@@ -1,32 +1,24 @@
-// Reading, copying and qualifying forms.
+// The form's table, qualification and copy.
 #include "generator/objects/uilForm.h"
 
-#include "generator/objects/sectionReading.h"
+namespace {
 
-uilForm::uilForm(const std::string& name, const std::string& className)
-    : name_(name), className_(className) {}
+constexpr keyedField kFormFields[] = {
+    {"form_x", lineOrNextLineValue, kPrefixedValueReferences},
+    {"form_y", lineOrNextLineValue, kPrefixedValueReferences},
+    {"form_emulation_style"},
+};
+constexpr unsigned char kFormTested[] = {uilForm::kX, uilForm::kY, uilForm::kEmulationStyle};
 
-uilForm::~uilForm() = default;
+}  // namespace
 
-void uilForm::readArguments(std::istream& in) {
-  readKeyedArguments(in,
-                     {{"form_x", &x_}, {"form_y", &y_}, {"form_emulation_style", &emulationStyle_}},
-                     "form_", argumentLines_);
-}
-
-void uilForm::readControls(std::istream& in) {
-  readControlNames(in, controls_);
-}
+const objectTable uilForm::kTable = {
+    uilObjectKind::form, kFormFields, kFormTested, "form_", true, "form_"};
 
 void uilForm::qualifyForHandler(const uilHandler&) {}
 
 uilObject* uilForm::clone() const {
-  auto* copy = new uilForm(name_, className_);
-  copy->copyOriginFrom(*this);
-  copy->controls_.assign(controls_.begin(), controls_.end());
-  copy->argumentLines_.assign(argumentLines_.begin(), argumentLines_.end());
-  copy->x_ = x_;
-  copy->y_ = y_;
-  copy->emulationStyle_ = emulationStyle_;
+  auto* copy = new uilForm(name(), className());
+  copyInto(*copy);
   return copy;
 }

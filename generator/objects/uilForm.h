@@ -3,46 +3,37 @@
 #ifndef FENDRO_GENERATOR_OBJECTS_UILFORM_H_
 #define FENDRO_GENERATOR_OBJECTS_UILFORM_H_
 
-#include <istream>
+#include <array>
 #include <string>
 
 #include "adapters/velmoContainers.h"
-#include "generator/objects/uilObject.h"
+#include "generator/objects/uilKeyedObject.h"
 
-class uilForm : public uilObject {
+class uilForm : public uilKeyedObject {
  public:
-  uilForm(const std::string& name, const std::string& className);
-  ~uilForm() override;
+  /// Its fields, in the order the writer writes them.
+  enum fieldIndex : std::size_t { kX, kY, kEmulationStyle, kFieldCount };
+  /// "form_x", "form_y" and "form_emulation_style", tested in that order;
+  /// any other "form_" line is kept stripped; a controls section.
+  static const objectTable kTable;
 
-  std::string getClassName() const override { return className_; }
-  std::string getName() const override { return name_; }
-  velmoStringList* getArgumentLines() override { return &argumentLines_; }
-  velmoStringList* getControls() override { return &controls_; }
-  /// Reads "form_x", "form_y" and "form_emulation_style", in that order of
-  /// test, and keeps any other "form_" line stripped.
-  void readArguments(std::istream& in) override;
-  /// Reads one user_defined control name per line up to the closing "}".
-  void readControls(std::istream& in) override;
+  uilForm(const std::string& name, const std::string& className)
+      : uilKeyedObject(kTable, fields_.data(), &controls_, name, className) {}
+
   /// A form is placed by the handler that stands for it: nothing changes.
   void qualifyForHandler(const uilHandler& handler) override;
-  void setName(const std::string& name) override { name_ = name; }
   uilObject* clone() const override;
 
-  std::string getX() const { return x_; }
-  std::string getY() const { return y_; }
-  std::string getEmulationStyle() const { return emulationStyle_; }
-  void setX(const std::string& x) { x_ = x; }
-  void setY(const std::string& y) { y_ = y; }
-  void setEmulationStyle(const std::string& style) { emulationStyle_ = style; }
+  std::string getX() const { return fields_[kX]; }
+  std::string getY() const { return fields_[kY]; }
+  std::string getEmulationStyle() const { return fields_[kEmulationStyle]; }
+  void setX(const std::string& x) { fields_[kX] = x; }
+  void setY(const std::string& y) { fields_[kY] = y; }
+  void setEmulationStyle(const std::string& style) { fields_[kEmulationStyle] = style; }
 
  private:
-  std::string name_;
-  std::string className_;
-  velmoStringList argumentLines_;
+  std::array<std::string, kFieldCount> fields_;
   velmoStringList controls_;
-  std::string x_;
-  std::string y_;
-  std::string emulationStyle_;
 };
 
 #endif  // FENDRO_GENERATOR_OBJECTS_UILFORM_H_

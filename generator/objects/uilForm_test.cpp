@@ -3,15 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "generator/errors/uilException.h"
+#include "generator/objects/uilAtom.h"
 #include "generator/objects/uilGroup.h"
 #include "generator/objects/uilHandler.h"
-#include "generator/reader/sourceLinesForTests.h"
+#include "generator/text/sourceLinesForTests.h"
 
 namespace {
 
@@ -314,6 +316,28 @@ TEST(uilObject, listOwnsItsObjects) {
   objects.front()->getControls()->push_back("c");
   deleteObjects(objects);
   EXPECT_TRUE(objects.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A line without the table's common text is spared the key tests: so every
+// key must hold it, and the tested order must name every field once.
+TEST(objectTable, everyKeyHoldsTheCommonTextAndIsTestedOnce) {
+  for (const objectTable* table :
+       {&uilForm::kTable, &uilGroup::kTable, &uilHandler::kTable, &uilAtom::kTable}) {
+    SCOPED_TRACE(table->everyKeyHolds);
+    std::vector<int> tested(table->fields.size(), 0);
+    for (unsigned char i : table->tested) {
+      ASSERT_LT(i, table->fields.size());
+      ++tested[i];
+    }
+    EXPECT_EQ(std::vector<int>(table->fields.size(), 1), tested);
+    for (const keyedField& field : table->fields) {
+      EXPECT_NE(nullptr, std::strstr(field.key, table->everyKeyHolds)) << field.key;
+    }
+  }
 }
 
 }  // namespace

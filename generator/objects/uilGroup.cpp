@@ -1,48 +1,39 @@
-// Reading, copying and qualifying groups.
+// The group's table, qualification and copy.
 #include "generator/objects/uilGroup.h"
 
-#include "generator/objects/sectionReading.h"
 #include "generator/objects/uilHandler.h"
 
-uilGroup::uilGroup(const std::string& name, const std::string& className)
-    : name_(name), className_(className) {}
+namespace {
 
-uilGroup::~uilGroup() = default;
+constexpr keyedField kGroupFields[] = {
+    {"group_emulation_menu_name"},
+    {"group_mnemonic"},
+    {"group_emulation_style"},
+    {"group_emulation_order", lineOrNextLineValue, kNamesValue},
+};
+constexpr unsigned char kGroupTested[] = {uilGroup::kMnemonic, uilGroup::kEmulationStyle,
+                                          uilGroup::kEmulationOrder, uilGroup::kEmulationMenuName};
 
-void uilGroup::readArguments(std::istream& in) {
-  readKeyedArguments(in,
-                     {{"group_mnemonic", &mnemonic_},
-                      {"group_emulation_style", &emulationStyle_},
-                      {"group_emulation_order", &emulationOrder_},
-                      {"group_emulation_menu_name", &emulationMenuName_}},
-                     "group_", argumentLines_);
-}
+}  // namespace
 
-void uilGroup::readControls(std::istream& in) {
-  readControlNames(in, controls_);
-}
+const objectTable uilGroup::kTable = {
+    uilObjectKind::group, kGroupFields, kGroupTested, "group_", true, "group_"};
 
 void uilGroup::qualifyForHandler(const uilHandler& handler) {
-  const std::string prefix = handler.getName() + "_";
+  const std::string prefix = handler.name() + "_";
   // A new text of the exact size, where inserting in front would double the
   // capacity: qualified names stay in the tree for the rest of the run.
   for (std::string& control : controls_) {
     control = prefix + control;
   }
-  name_ = prefix + name_;
+  setName(prefix + name());
   // An empty order becomes the prefix alone: the group still belongs to
   // the handler's emulation menu.
-  emulationOrder_ = prefix + emulationOrder_;
+  fields_[kEmulationOrder] = prefix + fields_[kEmulationOrder];
 }
 
 uilObject* uilGroup::clone() const {
-  auto* copy = new uilGroup(name_, className_);
-  copy->copyOriginFrom(*this);
-  copy->controls_.assign(controls_.begin(), controls_.end());
-  copy->argumentLines_.assign(argumentLines_.begin(), argumentLines_.end());
-  copy->mnemonic_ = mnemonic_;
-  copy->emulationStyle_ = emulationStyle_;
-  copy->emulationOrder_ = emulationOrder_;
-  copy->emulationMenuName_ = emulationMenuName_;
+  auto* copy = new uilGroup(name(), className());
+  copyInto(*copy);
   return copy;
 }

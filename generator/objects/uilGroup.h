@@ -3,50 +3,46 @@
 #ifndef FENDRO_GENERATOR_OBJECTS_UILGROUP_H_
 #define FENDRO_GENERATOR_OBJECTS_UILGROUP_H_
 
-#include <istream>
+#include <array>
 #include <string>
 
 #include "adapters/velmoContainers.h"
-#include "generator/objects/uilObject.h"
+#include "generator/objects/uilKeyedObject.h"
 
-class uilGroup : public uilObject {
+class uilGroup : public uilKeyedObject {
  public:
-  uilGroup(const std::string& name, const std::string& className);
-  ~uilGroup() override;
+  /// Its fields, in the order the writer writes them.
+  enum fieldIndex : std::size_t {
+    kEmulationMenuName,
+    kMnemonic,
+    kEmulationStyle,
+    kEmulationOrder,
+    kFieldCount
+  };
+  /// "group_mnemonic", "group_emulation_style", "group_emulation_order" and
+  /// "group_emulation_menu_name", tested in that order; any other "group_"
+  /// line is kept stripped; a controls section.
+  static const objectTable kTable;
 
-  std::string getClassName() const override { return className_; }
-  std::string getName() const override { return name_; }
-  velmoStringList* getArgumentLines() override { return &argumentLines_; }
-  velmoStringList* getControls() override { return &controls_; }
-  /// Reads "group_mnemonic", "group_emulation_style", "group_emulation_order"
-  /// and "group_emulation_menu_name", in that order of test, and keeps any
-  /// other "group_" line stripped.
-  void readArguments(std::istream& in) override;
-  /// Reads one user_defined control name per line up to the closing "}".
-  void readControls(std::istream& in) override;
+  uilGroup(const std::string& name, const std::string& className)
+      : uilKeyedObject(kTable, fields_.data(), &controls_, name, className) {}
+
   /// Puts the handler's name and "_" in front of every control, the name and
   /// the emulation order (an empty order becomes the prefix alone).
   void qualifyForHandler(const uilHandler& handler) override;
-  void setName(const std::string& name) override { name_ = name; }
   uilObject* clone() const override;
 
-  std::string getMnemonic() const { return mnemonic_; }
-  std::string getEmulationStyle() const { return emulationStyle_; }
-  std::string getEmulationOrder() const { return emulationOrder_; }
-  std::string getEmulationMenuName() const { return emulationMenuName_; }
-  void setMnemonic(const std::string& mnemonic) { mnemonic_ = mnemonic; }
-  void setEmulationStyle(const std::string& style) { emulationStyle_ = style; }
-  void setEmulationOrder(const std::string& order) { emulationOrder_ = order; }
-  void setEmulationMenuName(const std::string& menuName) { emulationMenuName_ = menuName; }
+  std::string getMnemonic() const { return fields_[kMnemonic]; }
+  std::string getEmulationStyle() const { return fields_[kEmulationStyle]; }
+  std::string getEmulationOrder() const { return fields_[kEmulationOrder]; }
+  std::string getEmulationMenuName() const { return fields_[kEmulationMenuName]; }
+  void setMnemonic(const std::string& mnemonic) { fields_[kMnemonic] = mnemonic; }
+  void setEmulationStyle(const std::string& style) { fields_[kEmulationStyle] = style; }
+  void setEmulationOrder(const std::string& order) { fields_[kEmulationOrder] = order; }
+  void setEmulationMenuName(const std::string& menuName) { fields_[kEmulationMenuName] = menuName; }
 
  private:
-  std::string name_;
-  std::string className_;
-  std::string mnemonic_;
-  std::string emulationStyle_;
-  std::string emulationOrder_;
-  std::string emulationMenuName_;
-  velmoStringList argumentLines_;
+  std::array<std::string, kFieldCount> fields_;
   velmoStringList controls_;
 };
 

@@ -4,59 +4,59 @@
 #ifndef FENDRO_GENERATOR_OBJECTS_UILHANDLER_H_
 #define FENDRO_GENERATOR_OBJECTS_UILHANDLER_H_
 
-#include <istream>
+#include <array>
 #include <string>
 
-#include "adapters/velmoContainers.h"
-#include "generator/objects/uilObject.h"
+#include "generator/objects/uilKeyedObject.h"
 
-class uilHandler : public uilObject {
+class uilHandler : public uilKeyedObject {
  public:
-  uilHandler(const std::string& name, const std::string& className);
-  ~uilHandler() override;
+  /// Its fields, in the order their keys are tested.
+  enum fieldIndex : std::size_t {
+    kX,
+    kY,
+    kReference,
+    kInclude,
+    kIdStart,
+    kMnemonic,
+    kTitle,
+    kEmulationStyle,
+    kEmulationOrder,
+    kEmulationMenuName,
+    kFieldCount
+  };
+  /// The "handler_" keys; a line without a key is kept stripped. Reference,
+  /// include and title take the quoted value, the others the assignment on
+  /// the line itself. No controls section.
+  static const objectTable kTable;
 
-  std::string getClassName() const override { return className_; }
-  std::string getName() const override { return name_; }
-  velmoStringList* getArgumentLines() override { return &argumentLines_; }
-  /// A handler has no controls: null.
-  velmoStringList* getControls() override { return nullptr; }
-  /// Reads the "handler_" keys; a line without a key is kept stripped.
-  /// Reference, include and title take the quoted value, the others the
-  /// assignment on the line itself.
-  void readArguments(std::istream& in) override;
-  /// A handler has no controls section: reads nothing.
-  void readControls(std::istream& in) override;
+  uilHandler(const std::string& name, const std::string& className)
+      : uilKeyedObject(kTable, fields_.data(), nullptr, name, className) {}
+
   /// Nothing to qualify.
   void qualifyForHandler(const uilHandler& handler) override;
-  void setName(const std::string& name) override { name_ = name; }
   /// Handlers are never copied: null.
   uilObject* clone() const override { return nullptr; }
 
-  std::string getTitle() const { return title_; }
-  std::string getReference() const { return reference_; }
-  std::string getInclude() const { return include_; }
-  std::string getMnemonic() const { return mnemonic_; }
-  std::string getX() const { return x_; }
-  std::string getY() const { return y_; }
-  std::string getIdStart() const { return idStart_; }
-  std::string getEmulationStyle() const { return emulationStyle_; }
-  std::string getEmulationOrder() const { return emulationOrder_; }
-  std::string getEmulationMenuName() const { return emulationMenuName_; }
+  std::string getTitle() const { return fields_[kTitle]; }
+  std::string getReference() const { return fields_[kReference]; }
+  std::string getInclude() const { return fields_[kInclude]; }
+  std::string getMnemonic() const { return fields_[kMnemonic]; }
+  std::string getX() const { return fields_[kX]; }
+  std::string getY() const { return fields_[kY]; }
+  std::string getIdStart() const { return fields_[kIdStart]; }
+  std::string getEmulationStyle() const { return fields_[kEmulationStyle]; }
+  std::string getEmulationOrder() const { return fields_[kEmulationOrder]; }
+  std::string getEmulationMenuName() const { return fields_[kEmulationMenuName]; }
 
  private:
-  std::string name_;
-  std::string className_;
-  velmoStringList argumentLines_;
-  std::string title_;
-  std::string reference_;
-  std::string include_;
-  std::string mnemonic_;
-  std::string x_;
-  std::string y_;
-  std::string idStart_;
-  std::string emulationStyle_;
-  std::string emulationOrder_;
-  std::string emulationMenuName_;
+  std::array<std::string, kFieldCount> fields_;
 };
+
+/// The object as the handler it is, or null for an object of another kind.
+inline const uilHandler* asHandler(const uilObject& object) {
+  return object.getKind() == uilObjectKind::handler ? static_cast<const uilHandler*>(&keyed(object))
+                                                    : nullptr;
+}
 
 #endif  // FENDRO_GENERATOR_OBJECTS_UILHANDLER_H_

@@ -1,6 +1,8 @@
 // The root of the generator's object family: one object per object statement
 // of a form-handler source. Objects live on the heap and belong to the list
-// that holds them, which deletes them through the virtual destructor.
+// that holds them, which deletes them through the virtual destructor. The
+// root holds no data: what every class holds is uilKeyedObject, which every
+// class derives from.
 #ifndef FENDRO_GENERATOR_OBJECTS_UILOBJECT_H_
 #define FENDRO_GENERATOR_OBJECTS_UILOBJECT_H_
 
@@ -8,6 +10,7 @@
 #include <string>
 
 #include "adapters/velmoContainers.h"
+#include "generator/objects/uilObjectKind.h"
 
 class uilHandler;
 class uilObject;
@@ -42,29 +45,17 @@ class uilObject {
   /// A new copy with lists of its own, owned by the caller; null for classes
   /// that are never copied.
   virtual uilObject* clone() const = 0;
+  /// What kind of object this is: the class, told without a look at the
+  /// class text.
+  virtual uilObjectKind getKind() const = 0;
 
-  /// Where the object's statement stands: the path of its source (a name
-  /// kept for the whole run, see keptSourcePath) and the line of its header.
-  void setOrigin(const std::string* path, long line) {
-    originPath_ = path;
-    originLine_ = line;
-  }
-  const std::string* getOriginPath() const { return originPath_; }
-  long getOriginLine() const { return originLine_; }
-
- protected:
+ private:
+  // Every class derives from uilKeyedObject, and only through it: code that
+  // holds a uilObject may take it as the uilKeyedObject it is (keyed()).
+  friend class uilKeyedObject;
   uilObject() = default;
   uilObject(const uilObject&) = delete;
   uilObject& operator=(const uilObject&) = delete;
-  /// For clone(): the copy comes from where the original did.
-  void copyOriginFrom(const uilObject& original) {
-    originPath_ = original.originPath_;
-    originLine_ = original.originLine_;
-  }
-
- private:
-  const std::string* originPath_ = nullptr;
-  long originLine_ = 0;
 };
 
 /// A copy of the path that stays in place until the process ends, for the

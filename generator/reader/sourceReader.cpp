@@ -7,21 +7,19 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <vector>
 
+#include "files/descriptorGuard.h"
 #include "files/includePath.h"
 #include "generator/errors/missingSource.h"
 #include "generator/errors/uilException.h"
 #include "generator/objects/objectClassNames.h"
-#include "generator/objects/uilAtom.h"
-#include "generator/objects/uilForm.h"
-#include "generator/objects/uilGroup.h"
-#include "generator/objects/uilHandler.h"
-#include "generator/reader/lineScanner.h"
-#include "generator/reader/sourceLine.h"
+#include "generator/objects/uilKeyedObject.h"
 #include "generator/reader/uilFile.h"
+#include "generator/text/lineScanner.h"
+#include "generator/text/sourceBytes.h"
+#include "generator/text/sourceLine.h"
 
 namespace {
 
@@ -40,10 +38,13 @@ struct fileIdentity {
   }
 };
 
-fileIdentity identityOf(const std::string& path) {
+fileIdentity identityOf(const std::string& path, const struct stat* info) {
   fileIdentity identity;
   identity.path = path;
-  identity.known = ::stat(path.c_str(), &identity.status) == 0;
+  identity.known = info != nullptr;
+  if (info != nullptr) {
+    identity.status = *info;
+  }
   return identity;
 }
 
@@ -52,12 +53,26 @@ fileIdentity identityOf(const std::string& path) {
 // again below itself would repeat forever.
 using fileChain = std::vector<fileIdentity>;
 
+// What one reading of a tree keeps from file to file: the chain, and the
+// buffer each handler file is read into (a file is parsed whole before the
+// first of its handler files is read, so one buffer serves them all).
+struct treeWalk {
+  fileChain chain;
+  std::string bytes;
+};
+
 void readFileTreeAt(const std::string& reference, uilNode* node, const std::string& name,
-                    fileChain& chain, const sourceObserver& observer, bool valueOrigins) {
-  std::string path = resolveSourcePath(reference);
-  fileIdentity identity = identityOf(path);
-  if (observer && identity.known) {
-    observer(sourceVisit{reference, path, identity.status, chain.size(), name});
+                    treeWalk& walk, const treeReading& how);
+
+// Reads the file found at path, whose bytes are given, into node; then its
+// handler files below it.
+void readFileAt(const std::string& reference, const std::string& path, const struct stat* info,
+                std::string_view bytes, uilNode* node, const std::string& name, treeWalk& walk,
+                const treeReading& how) {
+  fileChain& chain = walk.chain;
+  fileIdentity identity = identityOf(path, info);
+  if (how.observer && identity.known) {
+    how.observer(sourceVisit{reference, path, identity.status, chain.size(), name});
   }
   for (const fileIdentity& above : chain) {
     if (above == identity) {
@@ -68,13 +83,10 @@ void readFileTreeAt(const std::string& reference, uilNode* node, const std::stri
     throw uilFileError(path, "Handler files nested too deeply:", path);
   }
 
-  std::ifstream in(path);
-  if (!in.is_open()) {
-    throw uilFileError(path, "Can't open", path);
-  }
+  bytesStream in(bytes);
   std::unique_ptr<uilFile> file(new uilFile());
   try {
-    file->readSource(in, valueOrigins);
+    file->readSource(in, how.valueOrigins);
   } catch (const uilFileError& error) {
     // The reader knows no path; the banner names the file that was empty.
     throw uilFileError(path, error.getMessage(), path);
@@ -86,13 +98,12 @@ void readFileTreeAt(const std::string& reference, uilNode* node, const std::stri
     throw;
   }
   file->setName(name);
-  in.close();
   // The objects remember the file they came from, whichever file they are
   // merged into later.
   const std::string* origin = keptSourcePath(path);
   for (uilObjectList* objects : {&file->getObjects(), &file->getHandlers()}) {
     for (uilObject* object : *objects) {
-      object->setOrigin(origin, object->getOriginLine());
+      keyed(*object).setOrigin(origin, keyed(*object).getOriginLine());
     }
   }
   for (auto& [valueName, valueAt] : file->getValueOrigins()) {
@@ -117,17 +128,17 @@ void readFileTreeAt(const std::string& reference, uilNode* node, const std::stri
     }
     child->setParent(node);
     try {
-      readFileTreeAt(childReference, child, (*handler)->getName(), chain, observer, valueOrigins);
+      readFileTreeAt(childReference, child, keyed(**handler).name(), walk, how);
     } catch (uilException& error) {
       // A handler file that cannot be read is the fault of the handler
       // statement naming it, as a missing include is the include line's.
-      if (error.getLocation() == nullptr && (*handler)->getOriginLine() > 0) {
-        error.setLocation(path, (*handler)->getOriginLine());
+      if (error.getLocation() == nullptr && keyed(**handler).getOriginLine() > 0) {
+        error.setLocation(path, keyed(**handler).getOriginLine());
       }
       throw;
     } catch (uilMissingSource& missing) {
-      if (missing.getLocation() == nullptr && (*handler)->getOriginLine() > 0) {
-        missing.setLocation(path, (*handler)->getOriginLine());
+      if (missing.getLocation() == nullptr && keyed(**handler).getOriginLine() > 0) {
+        missing.setLocation(path, keyed(**handler).getOriginLine());
       }
       throw;
     }
@@ -136,21 +147,28 @@ void readFileTreeAt(const std::string& reference, uilNode* node, const std::stri
   chain.pop_back();
 }
 
+void readFileTreeAt(const std::string& reference, uilNode* node, const std::string& name,
+                    treeWalk& walk, const treeReading& how) {
+  openedFile opened;
+  std::string path = resolveSourcePath(reference, how.directories, opened);
+  // The file is read whole through the descriptor that found it, and closed
+  // before its handler files are opened.
+  walk.bytes.clear();
+  {
+    descriptorGuard guard(opened.descriptor);
+    if (!readAllBytes(opened.descriptor, walk.bytes)) {
+      throw uilFileError(path, "Can't open", path);
+    }
+  }
+  readFileAt(reference, path, &opened.info, walk.bytes, node, name, walk, how);
+}
+
 }  // namespace
 
 uilObject* createObject(const std::string& line) {
   std::string name = readObjectName(line);
   std::string className = readObjectClass(line);
-  if (className == kFormClass) {
-    return new uilForm(name, className);
-  }
-  if (className == kGroupClass) {
-    return new uilGroup(name, className);
-  }
-  if (className == kHandlerClass) {
-    return new uilHandler(name, className);
-  }
-  return new uilAtom(name, className);
+  return newObject(kindOfClass(className), name, className);
 }
 
 std::string sourceSearchName(const std::string& reference) {
@@ -168,21 +186,34 @@ std::string sourceSearchName(const std::string& reference) {
   return reference.substr(begin, reference.size() - 8);
 }
 
-std::string resolveSourcePath(const std::string& reference) {
+std::string resolveSourcePath(const std::string& reference, const includeDirectories& directories,
+                              openedFile& file) {
   std::string name = sourceSearchName(reference);
   std::string path;
-  openedFile file = openIncludeFile(name, path);
+  file = openIncludeFile(name, directories, path);
   if (file.descriptor < 0) {
     throw uilMissingSource(name);
   }
-  ::close(file.descriptor);
   return path;
 }
 
 void readFileTree(const std::string& reference, uilNode* node, const std::string& name,
-                  const sourceObserver& observer, bool valueOrigins) {
-  fileChain chain;
-  readFileTreeAt(reference, node, name, chain, observer, valueOrigins);
+                  const treeReading& how) {
+  treeWalk walk;
+  readFileTreeAt(reference, node, name, walk, how);
+}
+
+void readSourceTree(const openedSource& source, uilNode* root, const treeReading& how) {
+  treeWalk walk;
+  if (source.whole) {
+    readFileAt(source.path, source.path, &source.info, source.bytes, root, "", walk, how);
+    return;
+  }
+  std::string bytes;
+  if (::lseek(source.descriptor, 0, SEEK_SET) != 0 || !readAllBytes(source.descriptor, bytes)) {
+    throw uilFileError(source.path, "Can't open", source.path);
+  }
+  readFileAt(source.path, source.path, &source.info, bytes, root, "", walk, how);
 }
 
 void deleteSubtree(uilNode* node) {

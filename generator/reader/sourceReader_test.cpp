@@ -69,7 +69,7 @@ TEST(readFileTree, buildsTheTreeDepthFirstInHandlerOrder) {
   inTree here(tree);
 
   treeRoot top;
-  readFileTree("main.uil", top.root, "");
+  readFileTree("main.uil", top.root, "", {});
   ASSERT_NE(nullptr, top.root->getFile());
   EXPECT_EQ("", top.root->getFile()->getName());
   ASSERT_TRUE(top.root->hasChildren());
@@ -98,10 +98,12 @@ TEST(readFileTree, tellsTheObserverEachFileAsNamedWithItsDepthAndHandler) {
 
   std::vector<std::string> visits;
   treeRoot top;
-  readFileTree("main.uil", top.root, "", [&](const sourceVisit& visit) {
+  treeReading how;
+  how.observer = [&](const sourceVisit& visit) {
     visits.push_back(std::to_string(visit.depth) + " " + visit.reference + " " + visit.path + " [" +
                      visit.handler + "]");
-  });
+  };
+  readFileTree("main.uil", top.root, "", how);
   EXPECT_EQ((std::vector<std::string>{"0 main.uil main.uil []", "1 $FORMS_DIR/a.uil a.uil [h1]",
                                       "2 sub:c.uil sub/c.uil [h3]", "1 b.uil b.uil [h2]"}),
             visits);
@@ -112,7 +114,7 @@ TEST(readFileTree, aFileWithoutHandlersHasNoChildrenList) {
   tree.write("main.uil", "object f : QarnForm\n");
   inTree here(tree);
   treeRoot top;
-  readFileTree("main.uil", top.root, "");
+  readFileTree("main.uil", top.root, "", {});
   EXPECT_FALSE(top.root->hasChildren());
   EXPECT_EQ(nullptr, top.root->getChildren());
 }
@@ -126,7 +128,7 @@ TEST(readFileTree, theFirstFailingFileInDepthFirstOrderIsReported) {
   inTree here(tree);
 
   treeRoot top;
-  uilFileError error = fileErrorOf([&] { readFileTree("main.uil", top.root, ""); });
+  uilFileError error = fileErrorOf([&] { readFileTree("main.uil", top.root, "", {}); });
   EXPECT_EQ("Empty file: ", error.getMessage());
   EXPECT_EQ("c.uil", error.getSource());
   EXPECT_EQ("c.uil", error.getDetail());
@@ -153,7 +155,7 @@ TEST(readFileTree, aHandlerFileReachedAgainIsRefused) {
     tree.write("a.uil", sourceWithHandlers({{"h2", c.aRef}}));
     inTree here(tree);
     treeRoot top;
-    uilFileError error = fileErrorOf([&] { readFileTree("main.uil", top.root, ""); });
+    uilFileError error = fileErrorOf([&] { readFileTree("main.uil", top.root, "", {}); });
     EXPECT_EQ("Cyclic handler reference:", error.getMessage());
     EXPECT_EQ(c.path, error.getSource());
     EXPECT_EQ(c.path, error.getDetail());
@@ -166,7 +168,7 @@ TEST(readFileTree, aFileSharedBySiblingsIsNoCycle) {
   tree.write("a.uil", "value x : 1;\n");
   inTree here(tree);
   treeRoot top;
-  readFileTree("main.uil", top.root, "");
+  readFileTree("main.uil", top.root, "", {});
   EXPECT_EQ(2u, top.root->getChildren()->size());
 }
 
@@ -189,14 +191,14 @@ TEST(readFileTree, nestingIsLimitedTo200Levels) {
     writeChain(tree, static_cast<int>(kMaxHandlerDepth));
     inTree here(tree);
     treeRoot top;
-    EXPECT_NO_THROW(readFileTree("f0.uil", top.root, ""));
+    EXPECT_NO_THROW(readFileTree("f0.uil", top.root, "", {}));
   }
   {
     tempTree tree;
     writeChain(tree, static_cast<int>(kMaxHandlerDepth) + 1);
     inTree here(tree);
     treeRoot top;
-    uilFileError error = fileErrorOf([&] { readFileTree("f0.uil", top.root, ""); });
+    uilFileError error = fileErrorOf([&] { readFileTree("f0.uil", top.root, "", {}); });
     EXPECT_EQ("Handler files nested too deeply:", error.getMessage());
     EXPECT_EQ("f200.uil", error.getDetail());
   }
@@ -207,10 +209,8 @@ TEST(readFileTree, referencesAreSearchedUnderIncludeDirectories) {
   tree.write("main.uil", sourceWithHandlers({{"h1", "$FORMS_DIR/form.uil"}}));
   tree.write("lib/form.uil", "value in_lib : 1;\n");
   inTree here(tree);
-  setIncludeDirectories({"lib"});
   treeRoot top;
-  readFileTree("main.uil", top.root, "");
-  setIncludeDirectories({});
+  readFileTree("main.uil", top.root, "", {{"lib"}, nullptr});
   ASSERT_TRUE(top.root->hasChildren());
   EXPECT_EQ(1u, top.root->getChildren()->front()->getFile()->getValues().count("in_lib"));
 }
@@ -221,7 +221,7 @@ TEST(readFileTree, aReferenceFoundNowhereStopsTheReading) {
   inTree here(tree);
   treeRoot top;
   try {
-    readFileTree("main.uil", top.root, "");
+    readFileTree("main.uil", top.root, "", {});
     ADD_FAILURE() << "no error";
   } catch (const uilMissingSource& missing) {
     EXPECT_EQ("absent.", missing.name());  // the name the "$" rule cuts
@@ -312,7 +312,7 @@ TEST(readFileTree, errorsNameTheFileAndLineTheyAreAbout) {
     treeRoot top;
     std::optional<uilErrorLocation> location;
     try {
-      readFileTree("main.uil", top.root, "");
+      readFileTree("main.uil", top.root, "", {});
       ADD_FAILURE() << "no error";
     } catch (const uilException& error) {
       if (error.getLocation() != nullptr)

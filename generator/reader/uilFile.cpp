@@ -5,11 +5,10 @@
 #include <memory>
 
 #include "generator/errors/uilException.h"
-#include "generator/objects/objectClassNames.h"
 #include "generator/objects/uilHandler.h"
-#include "generator/reader/lineScanner.h"
-#include "generator/reader/sourceLine.h"
 #include "generator/reader/sourceReader.h"
+#include "generator/text/lineScanner.h"
+#include "generator/text/sourceLine.h"
 
 uilFile::~uilFile() {
   deleteObjects(objects_);
@@ -43,13 +42,12 @@ void uilFile::readSource(std::istream& in, bool valueOrigins) {
     }
     if (isObjectStatement(line)) {
       std::unique_ptr<uilObject> object(createObject(line));
-      object->setOrigin(nullptr, sourceLinesRead(in));
+      keyed(*object).setOrigin(nullptr, sourceLinesRead(in));
       object->readArguments(in);
       object->readControls(in);
-      uilHandler* handler = dynamic_cast<uilHandler*>(object.get());
-      if (handler != nullptr && object->getClassName() == kHandlerClass) {
-        handlerReferences_.push_back(handler->getReference());
-        handlers_.push_back(handler);
+      if (object->getKind() == uilObjectKind::handler) {
+        handlerReferences_.push_back(keyed(*object).field(uilHandler::kReference));
+        handlers_.push_back(object.get());
       } else {
         objects_.push_back(object.get());
       }

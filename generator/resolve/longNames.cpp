@@ -12,9 +12,7 @@
 #include <string_view>
 
 #include "generator/errors/uilException.h"
-#include "generator/objects/objectClassNames.h"
-#include "generator/objects/uilAtom.h"
-#include "generator/objects/uilGroup.h"
+#include "generator/objects/uilKeyedObject.h"
 #include "generator/resolve/nameSearch.h"
 #include "generator/resolve/nameTable.h"
 
@@ -26,9 +24,18 @@ bool isLong(const std::string& name) {
   return name.size() > kMaxNameLength;
 }
 
-bool hasControlList(const uilObject& object) {
-  std::string className = object.getClassName();
-  return className == kFormClass || className == kGroupClass;
+// The fields of an object that long value names are carried into: whole
+// (the field is the name) or inside (the name stands in the text).
+template <class Visit>
+void forValueNameFields(uilObject& object, Visit visit) {
+  uilKeyedObject& fields = keyed(object);
+  const objectTable& table = fields.table();
+  for (std::size_t i = 0; i < table.fields.size(); ++i) {
+    const unsigned uses = table.fields[i].uses;
+    if ((uses & (kNamesValue | kHoldsValueNames)) != 0) {
+      visit(fields.field(i), (uses & kNamesValue) != 0);
+    }
+  }
 }
 
 // The candidate with its last characters replaced by the decimal digits of
@@ -123,16 +130,18 @@ class nameRegistry {
       noteTaken(entry.first);
     }
     for (const uilObject* object : objects) {
-      noteTaken(object->getName());
+      noteTaken(keyed(*object).name());
     }
   }
 
-  /// makeUniqueName of the candidate; the name returned counts as taken
-  /// from then on. When every trial is taken there is no name left to give:
+  /// The candidate when no name holds it, else the first free name made by
+  /// writing 0, 1, 2, ... over its last characters; the name returned
+  /// counts as taken from then on. When every trial is taken there is no
+  /// name left to give:
   /// the entry would be dropped (a value) or share its name (an object), so
   /// the run stops with the name that cannot be shortened (kind is "value "
   /// or "object ").
-  std::string claimUniqueName(std::string candidate, const char* kind, const std::string& oldName) {
+  std::string makeUniqueName(std::string candidate, const char* kind, const std::string& oldName) {
     auto [position, isFree] = taken_.insert(candidate, 0);
     if (isFree) {
       return candidate;
@@ -158,6 +167,23 @@ class nameRegistry {
   nameTable<std::int32_t, fixedName<kMaxNameLength>> taken_;
 };
 
+// Carries each renamed value into the fields of the objects that name values:
+// a field that is a renamed value's old name takes the new name, and a text
+// that holds old names has the first occurrence of each replaced.
+void renameValueReferences(const renameTable& renames, uilObjectList& objects) {
+  for (uilObject* object : objects) {
+    forValueNameFields(*object, [&](std::string& field, bool whole) {
+      if (whole) {
+        if (const std::string* newName = renames.find(field)) {
+          field = *newName;
+        }
+      } else if (field.size() > kMaxNameLength) {
+        renameInText(field, renames);
+      }
+    });
+  }
+}
+
 void shortenValueNames(velmoTextMap& values, velmoMap<std::string, valueOrigin>& origins,
                        uilObjectList& objects, nameRegistry& registry) {
   // Names are made in ascending order of the old names, as the restarting
@@ -178,7 +204,7 @@ void shortenValueNames(velmoTextMap& values, velmoMap<std::string, valueOrigin>&
     }
     velmoTextMap::node_type node = values.extract(entry++);
     std::string oldName = std::move(node.key());
-    node.key() = registry.claimUniqueName(shortenName(oldName), "value ", oldName);
+    node.key() = registry.makeUniqueName(shortenName(oldName), "value ", oldName);
     // The place it was read from goes with the value (the first of equal
     // new names wins, as for the values).
     if (auto origin = origins.find(oldName); origin != origins.end()) {
@@ -203,65 +229,19 @@ void shortenValueNames(velmoTextMap& values, velmoMap<std::string, valueOrigin>&
       position = values.insert(position, std::move(node));
     }
   }
-  if (renames.empty()) {
-    return;
-  }
-  auto rename = [&](const std::string& field, auto set) {
-    if (const std::string* newName = renames.find(field)) {
-      set(*newName);
-    }
-  };
-  auto renameInside = [&](std::string field, auto set) {
-    if (field.size() > kMaxNameLength) {
-      renameInText(field, renames);
-      set(field);
-    }
-  };
-  for (uilObject* object : objects) {
-    if (auto atom = dynamic_cast<uilAtom*>(object)) {
-      rename(atom->getId(), [&](const std::string& name) { atom->setId(name); });
-      rename(atom->getEmulationOrder(),
-             [&](const std::string& name) { atom->setEmulationOrder(name); });
-      renameInside(atom->getHelp(), [&](const std::string& text) { atom->setHelp(text); });
-      renameInside(atom->getX(), [&](const std::string& text) { atom->setX(text); });
-      renameInside(atom->getY(), [&](const std::string& text) { atom->setY(text); });
-    } else if (auto group = dynamic_cast<uilGroup*>(object)) {
-      rename(group->getEmulationOrder(),
-             [&](const std::string& name) { group->setEmulationOrder(name); });
-    }
+  if (!renames.empty()) {
+    renameValueReferences(renames, objects);
   }
 }
 
-void shortenObjectNames(uilObjectList& objects, nameRegistry& registry) {
-  // The restarting walk renames, at the first object of each long name, all
-  // objects of that name and every control entry naming it. The same comes
-  // out of one walk that gives the first object of a name its new name and
-  // every later one the same, and of one walk over the controls at the end:
-  // neither later objects nor controls have any say in the names made.
-  // Every new name has exactly kMaxNameLength characters.
-  nameTable<fixedName<kMaxNameLength>> newNames;
-  newNames.reserve(objects.size());
+using objectRenames = nameTable<fixedName<kMaxNameLength>>;
+
+// Carries the renamed objects into the controls of every form and group: an
+// entry that is an old name takes the new one.
+void renameObject(const objectRenames& newNames, uilObjectList& objects) {
   for (uilObject* object : objects) {
-    std::string oldName = object->getName();
-    if (!isLong(oldName)) {
-      continue;
-    }
-    auto [position, isNew] = newNames.insert(std::move(oldName), fixedName<kMaxNameLength>());
-    if (isNew) {
-      const std::string& longName = newNames.name(position);
-      std::string newName = registry.claimUniqueName(shortenName(longName), "object ", longName);
-      newNames.value(position) = fixedName<kMaxNameLength>(newName);
-      object->setName(newName);
-    } else {
-      object->setName(std::string(std::string_view(newNames.value(position))));
-    }
-  }
-  if (newNames.empty()) {
-    return;
-  }
-  for (uilObject* object : objects) {
-    velmoStringList* controls = object->getControls();
-    if (controls == nullptr || !hasControlList(*object)) {
+    velmoStringList* controls = keyed(*object).controls();
+    if (controls == nullptr) {
       continue;
     }
     for (std::string& entry : *controls) {
@@ -273,6 +253,35 @@ void shortenObjectNames(uilObjectList& objects, nameRegistry& registry) {
         entry = std::string_view(newNames.value(renamed));
       }
     }
+  }
+}
+
+void shortenObjectNames(uilObjectList& objects, nameRegistry& registry) {
+  // The restarting walk renames, at the first object of each long name, all
+  // objects of that name and every control entry naming it. The same comes
+  // out of one walk that gives the first object of a name its new name and
+  // every later one the same, and of one walk over the controls at the end:
+  // neither later objects nor controls have any say in the names made.
+  // Every new name has exactly kMaxNameLength characters.
+  objectRenames newNames;
+  newNames.reserve(objects.size());
+  for (uilObject* object : objects) {
+    const std::string& oldName = keyed(*object).name();
+    if (!isLong(oldName)) {
+      continue;
+    }
+    auto [position, isNew] = newNames.insert(oldName, fixedName<kMaxNameLength>());
+    if (isNew) {
+      const std::string& longName = newNames.name(position);
+      std::string newName = registry.makeUniqueName(shortenName(longName), "object ", longName);
+      newNames.value(position) = fixedName<kMaxNameLength>(newName);
+      object->setName(newName);
+    } else {
+      object->setName(std::string(std::string_view(newNames.value(position))));
+    }
+  }
+  if (!newNames.empty()) {
+    renameObject(newNames, objects);
   }
 }
 
@@ -289,73 +298,4 @@ std::string shortenName(const std::string& name) {
     return name;
   }
   return name.substr(0, kHalfName) + name.substr(name.size() - kHalfName);
-}
-
-std::string makeUniqueName(const std::string& candidate, const velmoTextMap& values,
-                           const uilObjectList& objects) {
-  auto taken = [&](const std::string& name) {
-    if (values.count(name) != 0) {
-      return true;
-    }
-    for (const uilObject* object : objects) {
-      if (object->getName() == name) {
-        return true;
-      }
-    }
-    return false;
-  };
-  if (!taken(candidate)) {
-    return candidate;
-  }
-  for (long n = 0; n <= kMaxUniqueTrial; ++n) {
-    std::string trial = trialName(candidate, n);
-    if (!taken(trial)) {
-      return trial;
-    }
-  }
-  return trialName(candidate, kMaxUniqueTrial);
-}
-
-void renameValueReferences(const std::string& newName, const std::string& oldName,
-                           uilObjectList& objects) {
-  for (uilObject* object : objects) {
-    if (auto atom = dynamic_cast<uilAtom*>(object)) {
-      if (atom->getId() == oldName) {
-        atom->setId(newName);
-      }
-      if (atom->getEmulationOrder() == oldName) {
-        atom->setEmulationOrder(newName);
-      }
-      std::string help = atom->getHelp();
-      std::string x = atom->getX();
-      std::string y = atom->getY();
-      replaceFirst(help, oldName, newName);
-      replaceFirst(x, oldName, newName);
-      replaceFirst(y, oldName, newName);
-      atom->setHelp(help);
-      atom->setX(x);
-      atom->setY(y);
-    } else if (auto group = dynamic_cast<uilGroup*>(object)) {
-      if (group->getEmulationOrder() == oldName) {
-        group->setEmulationOrder(newName);
-      }
-    }
-  }
-}
-
-void renameObject(const std::string& newName, const std::string& oldName, uilObjectList& objects) {
-  for (uilObject* object : objects) {
-    if (object->getName() == oldName) {
-      object->setName(newName);
-    }
-    velmoStringList* controls = object->getControls();
-    if (controls == nullptr || !hasControlList(*object)) {
-      continue;
-    }
-    for (std::string& entry : *controls) {
-      if (entry == oldName) {
-        entry = newName;
-      }
-    }
-  }
 }

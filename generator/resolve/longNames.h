@@ -13,7 +13,7 @@
 
 /// Names longer than this are shortened to exactly this length.
 constexpr std::size_t kMaxNameLength = 30;
-/// The highest number makeUniqueName tries behind a taken name.
+/// The highest number tried behind a taken name to make a unique one.
 constexpr long kMaxUniqueTrial = 100000;
 
 /// Shortens the long value names, then the long object names, of the file,
@@ -24,21 +24,5 @@ void shortenLongNames(uilFile& file);
 
 /// The first 15 characters of the name followed by its last 15.
 std::string shortenName(const std::string& name);
-
-/// The candidate when it is neither a value name nor an object's name; else
-/// the first free name made by writing 0, 1, 2, ... over its last
-/// characters; when all up to 100000 are taken, the one made with 100000.
-std::string makeUniqueName(const std::string& candidate, const velmoTextMap& values,
-                           const uilObjectList& objects);
-
-/// Carries a renamed value into the atoms' id, emulation order (whole
-/// field), help, x and y (first occurrence) and the groups' emulation order
-/// (whole field).
-void renameValueReferences(const std::string& newName, const std::string& oldName,
-                           uilObjectList& objects);
-
-/// Renames every object of the old name and every control entry of a form or
-/// group that equals it, in one pass.
-void renameObject(const std::string& newName, const std::string& oldName, uilObjectList& objects);
 
 #endif  // FENDRO_GENERATOR_RESOLVE_LONGNAMES_H_

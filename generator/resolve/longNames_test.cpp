@@ -26,32 +26,20 @@ TEST(shortenName, keepsFirstAndLastFifteen) {
   EXPECT_EQ(k15a + k15b, shortenName(name40));
 }
 
-TEST(makeUniqueName, numbersOverwriteTheEnd) {
+// A taken short name gets 0, 1, 2, ... written over its end, a value and
+// an object name alike counting as taken.
+TEST(shortenLongNames, numbersOverwriteTheEndOfATakenName) {
   const std::string candidate = k15a + k15b;
-  velmoTextMap values{{candidate, "1"}};
-  uilObjectList objects;
-  EXPECT_EQ(k15a + "fifteen_chars_0", makeUniqueName(candidate, values, objects));
+  uilFile file;
+  file.getValues().emplace(k15a + "_long_" + k15b, "long");
+  file.getValues().emplace(candidate, "x");
   for (int n = 0; n <= 9; ++n) {
-    values.emplace(k15a + "fifteen_chars_" + std::to_string(n), "x");
+    file.getValues().emplace(k15a + "fifteen_chars_" + std::to_string(n), "x");
   }
-  // the eleventh trial writes two digits
-  EXPECT_EQ(k15a + "fifteen_chars10", makeUniqueName(candidate, values, objects));
-  auto atom = new uilAtom(k15a + "fifteen_chars10", "QarnLabel");
-  objects.push_back(atom);
-  EXPECT_EQ(k15a + "fifteen_chars11", makeUniqueName(candidate, values, objects));
-  EXPECT_EQ("free", makeUniqueName("free", values, objects));
-  deleteObjects(objects);
-}
-
-TEST(makeUniqueName, returnsTheLastTrialWhenAllAreTaken) {
-  const std::string candidate = k15a + k15b;
-  velmoTextMap values{{candidate, ""}};
-  for (long n = 0; n <= kMaxUniqueTrial; ++n) {
-    std::string digits = std::to_string(n);
-    values.emplace(candidate.substr(0, candidate.size() - digits.size()) + digits, "");
-  }
-  uilObjectList objects;
-  EXPECT_EQ(candidate.substr(0, 24) + "100000", makeUniqueName(candidate, values, objects));
+  // the eleventh trial writes two digits, and an object holds that one
+  file.getObjects().push_back(new uilAtom(k15a + "fifteen_chars10", "QarnLabel"));
+  shortenLongNames(file);
+  EXPECT_EQ("long", file.getValues().at(k15a + "fifteen_chars11"));
 }
 
 TEST(shortenLongNames, renamesValuesObjectsAndTheirReferences) {
@@ -145,8 +133,100 @@ TEST(shortenLongNames, runningOutOfShortNamesStopsTheRun) {
 
 // ---- The indexed step against the restarting loops -------------------------------
 
+// The plain operations of the restarting loops.
+
+void replaceFirstPlain(std::string& text, const std::string& oldName, const std::string& newName) {
+  std::string::size_type at = text.find(oldName);
+  if (at != std::string::npos) {
+    text.replace(at, oldName.size(), newName);
+  }
+}
+
+std::string trialNamePlain(const std::string& candidate, long n) {
+  std::string digits = std::to_string(n);
+  if (digits.size() >= candidate.size()) {
+    return digits.substr(digits.size() - candidate.size());
+  }
+  return candidate.substr(0, candidate.size() - digits.size()) + digits;
+}
+
+// The candidate when it is neither a value name nor an object's name; else
+// the first free name made by writing 0, 1, 2, ... over its last characters.
+std::string makeUniqueName(const std::string& candidate, const velmoTextMap& values,
+                           const uilObjectList& objects) {
+  auto taken = [&](const std::string& name) {
+    if (values.count(name) != 0) {
+      return true;
+    }
+    for (const uilObject* object : objects) {
+      if (object->getName() == name) {
+        return true;
+      }
+    }
+    return false;
+  };
+  if (!taken(candidate)) {
+    return candidate;
+  }
+  for (long n = 0; n <= kMaxUniqueTrial; ++n) {
+    std::string trial = trialNamePlain(candidate, n);
+    if (!taken(trial)) {
+      return trial;
+    }
+  }
+  return trialNamePlain(candidate, kMaxUniqueTrial);
+}
+
+// A renamed value into the atoms' id, emulation order (whole field), help, x
+// and y (first occurrence) and the groups' emulation order (whole field).
+void renameValueReferences(const std::string& newName, const std::string& oldName,
+                           uilObjectList& objects) {
+  for (uilObject* object : objects) {
+    if (auto atom = dynamic_cast<uilAtom*>(object)) {
+      if (atom->getId() == oldName) {
+        atom->setId(newName);
+      }
+      if (atom->getEmulationOrder() == oldName) {
+        atom->setEmulationOrder(newName);
+      }
+      std::string help = atom->getHelp();
+      std::string x = atom->getX();
+      std::string y = atom->getY();
+      replaceFirstPlain(help, oldName, newName);
+      replaceFirstPlain(x, oldName, newName);
+      replaceFirstPlain(y, oldName, newName);
+      atom->setHelp(help);
+      atom->setX(x);
+      atom->setY(y);
+    } else if (auto group = dynamic_cast<uilGroup*>(object)) {
+      if (group->getEmulationOrder() == oldName) {
+        group->setEmulationOrder(newName);
+      }
+    }
+  }
+}
+
+// Every object of the old name and every control entry of a form or group
+// that equals it, renamed in one pass.
+void renameObject(const std::string& newName, const std::string& oldName, uilObjectList& objects) {
+  for (uilObject* object : objects) {
+    if (object->getName() == oldName) {
+      object->setName(newName);
+    }
+    velmoStringList* controls = object->getControls();
+    if (controls == nullptr) {
+      continue;
+    }
+    for (std::string& entry : *controls) {
+      if (entry == oldName) {
+        entry = newName;
+      }
+    }
+  }
+}
+
 // The step as the loops that restart from the first entry after every
-// renaming would run it, on the public operations.
+// renaming would run it, on the plain operations.
 void shortenByRestarting(uilFile& file) {
   velmoTextMap& values = file.getValues();
   uilObjectList& objects = file.getObjects();

@@ -15,12 +15,14 @@
 
 #include "adapters/velmoContainers.h"
 
+/// Working tables of one step: their nodes go back as the table goes.
 template <class T>
-using velmoHashSet = std::unordered_set<T, std::hash<T>, std::equal_to<T>, calNodeAllocator<T>>;
+using velmoHashSet =
+    std::unordered_set<T, std::hash<T>, std::equal_to<T>, calNodeAllocator<T, false>>;
 
 template <class K, class V>
 using velmoHashMap = std::unordered_map<K, V, std::hash<K>, std::equal_to<K>,
-                                        calNodeAllocator<std::pair<const K, V>>>;
+                                        calNodeAllocator<std::pair<const K, V>, false>>;
 
 /// A set of names, held as views of texts that outlive it, that finds which
 /// of them stand in a text at a given position.

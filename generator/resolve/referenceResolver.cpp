@@ -14,27 +14,23 @@
 #include "generator/objects/identifierNumbers.h"
 #include "generator/objects/objectClassNames.h"
 #include "generator/objects/uilAtom.h"
-#include "generator/objects/uilForm.h"
 #include "generator/objects/uilGroup.h"
 #include "generator/objects/uilHandler.h"
-#include "generator/reader/lineScanner.h"
 #include "generator/reader/sourceReader.h"
 #include "generator/resolve/nameSearch.h"
-
-namespace {
-
-// The first handler of each name, as a list walk from the front would find it.
-using handlerIndex = velmoHashMap<std::string, const uilHandler*>;
+#include "generator/text/lineScanner.h"
 
 handlerIndex indexHandlers(const uilObjectList& handlers) {
   handlerIndex index;
   for (const uilObject* object : handlers) {
-    if (auto handler = dynamic_cast<const uilHandler*>(object)) {
-      index.emplace(handler->getName(), handler);
+    if (const uilHandler* handler = asHandler(*object)) {
+      index.emplace(handler->name(), handler);
     }
   }
   return index;
 }
+
+namespace {
 
 const uilHandler* findHandler(const handlerIndex& index, const std::string& name) {
   auto found = index.find(name);
@@ -97,34 +93,20 @@ void prefixReferencesInText(std::string& text, const nameSearch& names, const st
   }
 }
 
-void prefixAllValueReferences(const nameSearch& names, const std::string& handlerName,
-                              uilObjectList& copies) {
+}  // namespace
+
+void prefixValueReferences(const nameSearch& names, const std::string& handlerName,
+                           uilObjectList& copies) {
   if (names.empty()) {
     return;
   }
   const std::string prefix = handlerName + "_";
   for (uilObject* copy : copies) {
-    std::string className = copy->getClassName();
-    if (className == kFormClass) {
-      if (auto form = dynamic_cast<uilForm*>(copy)) {
-        std::string x = form->getX();
-        std::string y = form->getY();
-        prefixReferencesInText(x, names, prefix);
-        prefixReferencesInText(y, names, prefix);
-        form->setX(x);
-        form->setY(y);
-      }
-    } else if (className != kGroupClass) {
-      if (auto atom = dynamic_cast<uilAtom*>(copy)) {
-        std::string x = atom->getX();
-        std::string y = atom->getY();
-        std::string help = atom->getHelp();
-        prefixReferencesInText(x, names, prefix);
-        prefixReferencesInText(y, names, prefix);
-        prefixReferencesInText(help, names, prefix);
-        atom->setX(x);
-        atom->setY(y);
-        atom->setHelp(help);
+    uilKeyedObject& object = keyed(*copy);
+    const objectTable& table = object.table();
+    for (std::size_t i = 0; i < table.fields.size(); ++i) {
+      if ((table.fields[i].uses & kPrefixedValueReferences) != 0) {
+        prefixReferencesInText(object.field(i), names, prefix);
       }
     }
   }
@@ -132,35 +114,17 @@ void prefixAllValueReferences(const nameSearch& names, const std::string& handle
 
 // ---- Merging -------------------------------------------------------------------
 
-// What becomes of the handler file's contents. The operation on its own
-// leaves the file as it was and merges copies; the walk over the tree takes
-// the contents over instead, since nothing reads a handler file once it is
-// merged, and a copy made only to be released with the tree costs time and
-// holds the tree's memory twice.
-enum class handlerFileContents { copied, taken };
-
-// The identifiers of the file's own atoms, as read, before any copy of them
-// is qualified.
 velmoHashSet<std::string> atomIdentifiers(const uilObjectList& objects) {
   velmoHashSet<std::string> ids;
   for (const uilObject* object : objects) {
-    if (auto atom = dynamic_cast<const uilAtom*>(object)) {
-      ids.insert(atom->getId());
+    if (object->getKind() == uilObjectKind::atom) {
+      ids.insert(keyed(*object).field(uilAtom::kId));
     }
   }
   return ids;
 }
 
-void qualifyValuesWith(const uilHandler& handler, const velmoHashSet<std::string>& atomIds,
-                       uilObjectList& copies, const velmoTextMap& values, velmoTextMap& newValues);
-
-void appendLines(velmoStringList& to, velmoStringList& from, handlerFileContents contents) {
-  if (contents == handlerFileContents::taken) {
-    to.splice(to.end(), from);
-  } else {
-    to.insert(to.end(), from.begin(), from.end());
-  }
-}
+namespace {
 
 // Moves the nodes of the new values into the table, except those of names it
 // has already: the parent's own definition of a name wins over the merged
@@ -177,8 +141,9 @@ void moveNewValues(velmoTextMap& newValues, velmoTextMap& values) {
   }
 }
 
-void mergeHandlerFileUnder(uilFile& parent, uilFile& handlerFile, const handlerIndex& handlers,
-                           handlerFileContents contents) {
+}  // namespace
+
+void mergeHandlerFile(uilFile& parent, uilFile& handlerFile, const handlerIndex& handlers) {
   const std::string name = handlerFile.getName();
   const uilHandler* handler = findHandler(handlers, name);
   if (handler == nullptr) {
@@ -186,46 +151,40 @@ void mergeHandlerFileUnder(uilFile& parent, uilFile& handlerFile, const handlerI
   }
 
   const velmoHashSet<std::string> atomIds = atomIdentifiers(handlerFile.getObjects());
+  // Nothing reads a handler file once it is merged, so its objects serve as
+  // their own copies (every merged class copies all of its fields): a copy
+  // made only to be released with the tree would cost time and hold the
+  // tree's memory twice. A handler has no copy: it stays.
   uilObjectList copies;
   objectListGuard guard(copies);
-  if (contents == handlerFileContents::taken) {
-    // Every object class that is merged copies all of its fields, so the
-    // object itself serves as its copy. A handler has no copy: it stays.
-    uilObjectList& objects = handlerFile.getObjects();
-    for (auto position = objects.begin(); position != objects.end();) {
-      auto next = std::next(position);
-      if (dynamic_cast<const uilHandler*>(*position) == nullptr) {
-        copies.splice(copies.end(), objects, position);
-      }
-      position = next;
+  uilObjectList& objects = handlerFile.getObjects();
+  for (auto position = objects.begin(); position != objects.end();) {
+    auto next = std::next(position);
+    if ((*position)->getKind() != uilObjectKind::handler) {
+      copies.splice(copies.end(), objects, position);
     }
-  } else {
-    for (const uilObject* object : handlerFile.getObjects()) {
-      if (uilObject* copy = object->clone()) {
-        copies.push_back(copy);
-      }
-    }
+    position = next;
   }
   qualifyCopies(*handler, copies);
 
   velmoTextMap newValues;
-  qualifyValuesWith(*handler, atomIds, copies, handlerFile.getValues(), newValues);
+  qualifyValues(*handler, atomIds, copies, handlerFile.getValues(), newValues);
   // Each value keeps the place it was read from under its new name; the
   // parent's own definition of a name wins, as for the values.
-  const std::string prefix = handler->getName() + "_";
+  const std::string prefix = handler->name() + "_";
   for (const auto& [valueName, valueAt] : handlerFile.getValueOrigins()) {
     parent.getValueOrigins().emplace(prefix + valueName, valueAt);
   }
-  if (contents == handlerFileContents::taken) {
-    handlerFile.getValues().clear();
-  }
 
-  uilObjectList& objects = parent.getObjects();
-  objects.splice(objects.end(), copies);
+  uilObjectList& parentObjects = parent.getObjects();
+  parentObjects.splice(parentObjects.end(), copies);
   moveNewValues(newValues, parent.getValues());
-  appendLines(parent.getIncludeLines(), handlerFile.getIncludeLines(), contents);
-  appendLines(parent.getStringTableLines(), handlerFile.getStringTableLines(), contents);
+  parent.getIncludeLines().splice(parent.getIncludeLines().end(), handlerFile.getIncludeLines());
+  parent.getStringTableLines().splice(parent.getStringTableLines().end(),
+                                      handlerFile.getStringTableLines());
 }
+
+namespace {
 
 // mergeNode with the handler index of the parent's file, built once for all
 // of the parent's children.
@@ -239,8 +198,7 @@ void mergeSubtree(uilNode* node, const handlerIndex* parentHandlers) {
   }
   if (uilNode* parent = node->getParent()) {
     assert(parent->getFile() != nullptr && node->getFile() != nullptr);
-    mergeHandlerFileUnder(*parent->getFile(), *node->getFile(), *parentHandlers,
-                          handlerFileContents::taken);
+    mergeHandlerFile(*parent->getFile(), *node->getFile(), *parentHandlers);
   }
 }
 
@@ -317,11 +275,12 @@ void pruneObjects(const std::string& title, const velmoStringList& controls, uil
   // Views of the controls of groups that stay, so they outlive the walk.
   velmoHashSet<std::string_view> reachedThroughGroups;
   for (uilObject* object : objects) {
-    if (object->getClassName() != kGroupClass || object->getName() == title ||
-        named.count(object->getName()) == 0) {
+    const uilKeyedObject& group = keyed(*object);
+    if (object->getKind() != uilObjectKind::group || group.name() == title ||
+        named.count(group.name()) == 0) {
       continue;
     }
-    if (const velmoStringList* groupControls = object->getControls()) {
+    if (const velmoStringList* groupControls = group.controls()) {
       for (const std::string& control : *groupControls) {
         reachedThroughGroups.insert(control);
       }
@@ -329,18 +288,15 @@ void pruneObjects(const std::string& title, const velmoStringList& controls, uil
   }
   for (auto position = objects.begin(); position != objects.end();) {
     uilObject* object = *position;
-    std::string name = object->getName();
+    const std::string& name = keyed(*object).name();
     if (name == title || named.count(name) != 0 || reachedThroughGroups.count(name) != 0) {
       ++position;
       continue;
     }
-    std::string className = object->getClassName();
-    if (className != kFormClass && className != kGroupClass) {
-      if (auto atom = dynamic_cast<const uilAtom*>(object)) {
-        std::string id = atom->getId();
-        if (!isAllDigits(id)) {
-          values.erase(id);
-        }
+    if (object->getKind() == uilObjectKind::atom) {
+      const std::string& id = keyed(*object).field(uilAtom::kId);
+      if (!isAllDigits(id)) {
+        values.erase(id);
       }
     }
     delete object;
@@ -351,7 +307,7 @@ void pruneObjects(const std::string& title, const velmoStringList& controls, uil
 void pruneHandlers(const velmoStringList& controls, uilObjectList& handlers) {
   const velmoHashSet<std::string_view> named = nameSet(controls);
   for (auto position = handlers.begin(); position != handlers.end();) {
-    if (named.count((*position)->getName()) != 0) {
+    if (named.count(keyed(**position).name()) != 0) {
       ++position;
     } else {
       delete *position;
@@ -375,30 +331,24 @@ void mergeNode(uilNode* node) {
   }
 }
 
-void mergeHandlerFile(uilFile& parent, uilFile& handlerFile) {
-  mergeHandlerFileUnder(parent, handlerFile, indexHandlers(parent.getHandlers()),
-                        handlerFileContents::copied);
-}
-
 void qualifyCopies(const uilHandler& handler, uilObjectList& copies) {
-  const std::string title = handler.getTitle();
-  const std::string handlerName = handler.getName();
+  const std::string& title = handler.field(uilHandler::kTitle);
   for (auto position = copies.begin(); position != copies.end(); ++position) {
-    if ((*position)->getName() != title) {
+    if (keyed(**position).name() != title) {
       (*position)->qualifyForHandler(handler);
       continue;
     }
-    if ((*position)->getClassName() == kFormClass && dynamic_cast<uilForm*>(*position)) {
+    if ((*position)->getKind() == uilObjectKind::form) {
       position = replaceFormByGroup(copies, position, handler);
     }
-    uilObject* standIn = *position;
-    standIn->qualifyForHandler(handler);
-    standIn->setName(handlerName);
-    if (auto group = dynamic_cast<uilGroup*>(standIn)) {
-      group->setMnemonic(handler.getMnemonic());
-      group->setEmulationStyle(handler.getEmulationStyle());
-      group->setEmulationOrder(handler.getEmulationOrder());
-      group->setEmulationMenuName(handler.getEmulationMenuName());
+    uilKeyedObject& standIn = keyed(**position);
+    standIn.qualifyForHandler(handler);
+    standIn.setName(handler.name());
+    if (standIn.getKind() == uilObjectKind::group) {
+      standIn.field(uilGroup::kMnemonic) = handler.field(uilHandler::kMnemonic);
+      standIn.field(uilGroup::kEmulationStyle) = handler.field(uilHandler::kEmulationStyle);
+      standIn.field(uilGroup::kEmulationOrder) = handler.field(uilHandler::kEmulationOrder);
+      standIn.field(uilGroup::kEmulationMenuName) = handler.field(uilHandler::kEmulationMenuName);
     }
   }
 }
@@ -406,83 +356,51 @@ void qualifyCopies(const uilHandler& handler, uilObjectList& copies) {
 uilObjectList::iterator replaceFormByGroup(uilObjectList& /*copies*/,
                                            uilObjectList::iterator position,
                                            const uilHandler& handler) {
-  uilObject* form = *position;
-  auto group = new uilGroup(handler.getName(), std::string(kGroupClass));
+  uilKeyedObject& form = keyed(**position);
+  auto group = new uilGroup(handler.name(), std::string(kGroupClass));
   // The group stands where the title form stood: its controls are the form's.
-  group->setOrigin(form->getOriginPath(), form->getOriginLine());
+  group->setOrigin(form.getOriginPath(), form.getOriginLine());
   // The lists share one kind of allocator, so the nodes move as they are.
-  group->getControls()->splice(group->getControls()->end(), *form->getControls());
+  group->controls()->splice(group->controls()->end(), *form.controls());
   *position = group;
-  delete form;
+  delete &form;
   return position;
 }
 
-void qualifyValues(const uilHandler& handler, const uilObjectList& objects, uilObjectList& copies,
-                   const velmoTextMap& values, velmoTextMap& newValues) {
-  qualifyValuesWith(handler, atomIdentifiers(objects), copies, values, newValues);
-}
-
-namespace {
-
-void qualifyValuesWith(const uilHandler& handler, const velmoHashSet<std::string>& atomIds,
-                       uilObjectList& copies, const velmoTextMap& values, velmoTextMap& newValues) {
-  const std::string handlerName = handler.getName();
+void qualifyValues(const uilHandler& handler, const velmoHashSet<std::string>& atomIds,
+                   uilObjectList& copies, velmoTextMap& values, velmoTextMap& newValues) {
+  const std::string& handlerName = handler.name();
   const std::string prefix = handlerName + "_";
-  const std::string idStart = handler.getIdStart();
+  const std::string& idStart = handler.field(uilHandler::kIdStart);
 
-  velmoHashSet<std::string> groupOrders;
+  velmoHashSet<std::string_view> groupOrders;  // views of the copies' fields
   for (const uilObject* copy : copies) {
-    if (auto group = dynamic_cast<const uilGroup*>(copy)) {
-      groupOrders.insert(group->getEmulationOrder());
+    if (copy->getKind() == uilObjectKind::group) {
+      groupOrders.insert(keyed(*copy).field(uilGroup::kEmulationOrder));
     }
   }
 
-  // Prefixing touches only positions and help texts, which decide nothing
-  // here, so the references of all plain values are prefixed in one go
-  // after the table is made. The names come in ascending order, so each
-  // goes in at the end of the new table.
-  nameSearch plainNames;  // views of the keys of values
-  for (const auto& [name, text] : values) {
-    std::string newName = prefix + name;
-    if (atomIds.count(name) != 0 || groupOrders.count(newName) != 0) {
-      std::string shifted =
-          isAllDigits(text) ? shiftedIdentifier(text, idStart) : text + "+" + idStart;
-      newValues.emplace_hint(newValues.end(), std::move(newName), std::move(shifted));
-    } else {
-      newValues.emplace_hint(newValues.end(), std::move(newName), text);
-      plainNames.insert(name);
+  // Each entry moves over as it is, under its new name. Prefixing touches
+  // only positions and help texts, which decide nothing here, so the
+  // references of all plain values are prefixed in one go after the table
+  // is made. The names come in ascending order, so each goes in at the end
+  // of the new table.
+  nameSearch plainNames;  // views of the old names inside the new keys
+  while (!values.empty()) {
+    velmoTextMap::node_type entry = values.extract(values.begin());
+    std::string newName = prefix + entry.key();
+    const bool identifier = atomIds.count(entry.key()) != 0 || groupOrders.count(newName) != 0;
+    if (identifier) {
+      std::string& text = entry.mapped();
+      text = isAllDigits(text) ? shiftedIdentifier(text, idStart) : text + "+" + idStart;
+    }
+    entry.key() = std::move(newName);
+    auto moved = newValues.insert(newValues.end(), std::move(entry));
+    if (!identifier) {
+      plainNames.insert(std::string_view(moved->first).substr(prefix.size()));
     }
   }
-  prefixAllValueReferences(plainNames, handlerName, copies);
-}
-
-}  // namespace
-
-void prefixValueReferences(const std::string& valueName, const std::string& handlerName,
-                           uilObjectList& copies) {
-  const std::string prefix = handlerName + "_";
-  auto prefixed = [&](std::string text) {
-    long position = findValueReference(valueName, text);
-    if (position != -1) {
-      text.insert(static_cast<std::string::size_type>(position), prefix);
-    }
-    return text;
-  };
-  for (uilObject* copy : copies) {
-    std::string className = copy->getClassName();
-    if (className == kFormClass) {
-      if (auto form = dynamic_cast<uilForm*>(copy)) {
-        form->setX(prefixed(form->getX()));
-        form->setY(prefixed(form->getY()));
-      }
-    } else if (className != kGroupClass) {
-      if (auto atom = dynamic_cast<uilAtom*>(copy)) {
-        atom->setX(prefixed(atom->getX()));
-        atom->setY(prefixed(atom->getY()));
-        atom->setHelp(prefixed(atom->getHelp()));
-      }
-    }
-  }
+  prefixValueReferences(plainNames, handlerName, copies);
 }
 
 long findValueReference(const std::string& valueName, const std::string& text) {

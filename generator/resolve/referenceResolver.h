@@ -10,6 +10,7 @@
 #include "generator/objects/uilObject.h"
 #include "generator/reader/uilFile.h"
 #include "generator/reader/uilNode.h"
+#include "generator/resolve/nameSearch.h"
 
 // ---- First pass: pruning, top down -------------------------------------------
 
@@ -50,12 +51,19 @@ void resolveHandlers(uilNode* root);
 /// parent's file when it has a parent.
 void mergeNode(uilNode* node);
 
-/// Merges qualified copies of the handler file's objects, its qualified
-/// values, its include lines and its string-table lines into the parent
-/// file, under the parent's handler named like the handler file. Throws
-/// uilObjectError "Can't find handler" with the file's name as source and
-/// detail when the parent has no such handler.
-void mergeHandlerFile(uilFile& parent, uilFile& handlerFile);
+/// The handlers of a file by name: the first of each name, as a walk of the
+/// list from its front finds it.
+using handlerIndex = velmoHashMap<std::string, const uilHandler*>;
+handlerIndex indexHandlers(const uilObjectList& handlers);
+
+/// Merges the handler file's objects, qualified, its qualified values, its
+/// include lines and its string-table lines into the parent file, under the
+/// parent's handler (from parentHandlers, the index of the parent's
+/// handlers) named like the handler file. The contents move: nothing reads
+/// a merged handler file again, and only its handlers are left in it.
+/// Throws uilObjectError "Can't find handler" with the file's name as
+/// source and detail when the parent has no such handler.
+void mergeHandlerFile(uilFile& parent, uilFile& handlerFile, const handlerIndex& parentHandlers);
 
 /// Qualifies each copy for the handler; the copy of the title object becomes
 /// a group named after the handler and carrying its mnemonic and emulation
@@ -68,16 +76,25 @@ void qualifyCopies(const uilHandler& handler, uilObjectList& copies);
 uilObjectList::iterator replaceFormByGroup(uilObjectList& copies, uilObjectList::iterator position,
                                            const uilHandler& handler);
 
-/// Fills newValues with the handler file's values under their qualified
-/// names: identifiers shifted by the handler's identifier base, other values
-/// unchanged, with the references to them in the copies prefixed.
-void qualifyValues(const uilHandler& handler, const uilObjectList& objects, uilObjectList& copies,
-                   const velmoTextMap& values, velmoTextMap& newValues);
+/// The identifiers of the handler file's atoms, as read, before any of them
+/// is qualified: the values they name are identifiers.
+velmoHashSet<std::string> atomIdentifiers(const uilObjectList& objects);
 
-/// Puts the handler's name and "_" in front of the first reference to the
-/// value in the x and y of each form copy and the x, y and help of each atom
-/// copy. Groups are left alone.
-void prefixValueReferences(const std::string& valueName, const std::string& handlerName,
+/// Moves the handler file's values into newValues under their qualified
+/// names: identifiers (named by atomIds, or by a copy's group order once
+/// qualified) shifted by the handler's identifier base, other values
+/// unchanged, with the references to them in the copies prefixed. values is
+/// left empty.
+void qualifyValues(const uilHandler& handler, const velmoHashSet<std::string>& atomIds,
+                   uilObjectList& copies, velmoTextMap& values, velmoTextMap& newValues);
+
+/// Puts the handler's name and "_" in front of the first reference to each
+/// of the value names, one name after another in ascending order, in every
+/// field of the copies whose class's table says it holds value references
+/// (the x and y of a form, the x, y and help of an atom). Only names that
+/// stand at a reference start can change a text, so each text is searched
+/// for those, not tried with every name.
+void prefixValueReferences(const nameSearch& valueNames, const std::string& handlerName,
                            uilObjectList& copies);
 
 /// The position of the first occurrence of the value name in the text that

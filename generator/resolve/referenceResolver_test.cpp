@@ -16,7 +16,7 @@
 #include "generator/objects/uilForm.h"
 #include "generator/objects/uilGroup.h"
 #include "generator/objects/uilHandler.h"
-#include "generator/reader/lineScanner.h"
+#include "generator/text/lineScanner.h"
 
 namespace {
 
@@ -358,6 +358,31 @@ std::vector<std::string> fields(const uilObjectList& copies) {
   return result;
 }
 
+// The plain walk for one value: the handler prefix in front of the first
+// reference to the value in the x and y of each form and the x, y and help
+// of each atom, as a walk per value name would put it.
+void prefixReferencesOfOneValue(const std::string& valueName, const std::string& handlerName,
+                                uilObjectList& copies) {
+  const std::string prefix = handlerName + "_";
+  auto prefixed = [&](std::string text) {
+    long position = findValueReference(valueName, text);
+    if (position != -1) {
+      text.insert(static_cast<std::string::size_type>(position), prefix);
+    }
+    return text;
+  };
+  for (uilObject* copy : copies) {
+    if (auto form = dynamic_cast<uilForm*>(copy)) {
+      form->setX(prefixed(form->getX()));
+      form->setY(prefixed(form->getY()));
+    } else if (auto atom = dynamic_cast<uilAtom*>(copy)) {
+      atom->setX(prefixed(atom->getX()));
+      atom->setY(prefixed(atom->getY()));
+      atom->setHelp(prefixed(atom->getHelp()));
+    }
+  }
+}
+
 TEST(qualifyValues, prefixesReferencesAsOneValueAtATimeWould) {
   uilFile top;
   const uilHandler& h = firstHandler(top, handler("h", "handler_id_start = 10;\n"));
@@ -377,11 +402,12 @@ TEST(qualifyValues, prefixesReferencesAsOneValueAtATimeWould) {
     makeCopies(copyRandom, slow);
     std::vector<std::string> before = fields(fast);
 
-    uilObjectList noObjects;
     velmoTextMap newValues;
-    qualifyValues(h, noObjects, fast, values, newValues);
+    velmoTextMap moved = values;
+    qualifyValues(h, {}, fast, moved, newValues);
+    EXPECT_TRUE(moved.empty());
     for (const auto& entry : values) {
-      prefixValueReferences(entry.first, "h", slow);
+      prefixReferencesOfOneValue(entry.first, "h", slow);
     }
     SCOPED_TRACE(testing::PrintToString(before));
     ASSERT_EQ(fields(slow), fields(fast));
@@ -413,7 +439,7 @@ TEST(qualifyValues, identifiersAndPlainValues) {
     velmoTextMap values{{"k_id", c.text}};
     uilObjectList copies;
     velmoTextMap newValues;
-    qualifyValues(h1, file.getObjects(), copies, values, newValues);
+    qualifyValues(h1, atomIdentifiers(file.getObjects()), copies, values, newValues);
     EXPECT_EQ((velmoTextMap{{"h1_k_id", c.result}}), newValues);
   }
 }
@@ -425,9 +451,9 @@ TEST(qualifyValues, aGroupOrderNamingTheNewValueMakesAnIdentifier) {
   auto group = new uilGroup("h1_g", "QarnGroup");
   group->setEmulationOrder("h1_k_order");
   copies.push_back(group);
-  uilObjectList noObjects;
   velmoTextMap newValues;
-  qualifyValues(h1, noObjects, copies, velmoTextMap{{"k_order", "3"}}, newValues);
+  velmoTextMap values{{"k_order", "3"}};
+  qualifyValues(h1, {}, copies, values, newValues);
   EXPECT_EQ((velmoTextMap{{"h1_k_order", "103"}}), newValues);
   deleteObjects(copies);
 }

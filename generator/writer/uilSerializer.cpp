@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "generator/objects/objectClassNames.h"
+#include "generator/objects/uilKeyedObject.h"
 
 namespace {
 
@@ -106,72 +106,47 @@ void writeSetAttribute(outputText& out, std::string_view key, const std::string&
   }
 }
 
-void writeHeader(outputText& out, uilObject& object) {
-  out.line("", "object ", object.getName(), ":user_defined procedure ", object.getClassName());
-}
-
-void writeArgumentLines(outputText& out, uilObject& object) {
-  if (const velmoStringList* lines = object.getArgumentLines()) {
-    for (const std::string& line : *lines) {
-      out.line(kIndent12, line);
-    }
-  }
-}
-
-void writeControls(outputText& out, uilObject& object) {
-  out.line(kIndent8, "controls");
-  out.line(kIndent12, "{");
-  if (const velmoStringList* controls = object.getControls()) {
-    for (const std::string& control : *controls) {
-      out.line(kIndent12, "user_defined ", control, ";");
-    }
-  }
-  out.line(kIndent12, "};");
-}
-
-void openArguments(outputText& out) {
+// One object block by the class's table: the header, the set fields in the
+// table's order, the pass-through argument lines, and the controls section
+// of the classes that have one.
+void writeBlock(outputText& out, const uilKeyedObject& object) {
+  out.line("", "object ", object.name(), ":user_defined procedure ", object.className());
   out.line(kIndent8, "{");
   out.line(kIndent8, "arguments");
   out.line(kIndent12, "{");
-}
-
-void writeForm(outputText& out, uilForm& form) {
-  writeHeader(out, form);
-  openArguments(out);
-  writeSetAttribute(out, "form_x", form.getX());
-  writeSetAttribute(out, "form_y", form.getY());
-  writeSetAttribute(out, "form_emulation_style", form.getEmulationStyle());
-  writeArgumentLines(out, form);
+  const objectTable& table = object.table();
+  for (std::size_t i = 0; i < table.fields.size(); ++i) {
+    const std::string& value = object.field(i);
+    if (!value.empty()) {
+      out.line(kIndent12, table.fields[i].key, "=", value, ";");
+    }
+  }
+  for (const std::string& line : object.argumentLines()) {
+    out.line(kIndent12, line);
+  }
   out.line(kIndent12, "};");
-  writeControls(out, form);
+  if (const velmoStringList* controls = object.controls()) {
+    out.line(kIndent8, "controls");
+    out.line(kIndent12, "{");
+    for (const std::string& control : *controls) {
+      out.line(kIndent12, "user_defined ", control, ";");
+    }
+    out.line(kIndent12, "};");
+  }
   out.line(kIndent8, "};");
 }
 
-void writeGroup(outputText& out, uilGroup& group) {
-  writeHeader(out, group);
-  openArguments(out);
-  writeSetAttribute(out, "group_emulation_menu_name", group.getEmulationMenuName());
-  writeSetAttribute(out, "group_mnemonic", group.getMnemonic());
-  writeSetAttribute(out, "group_emulation_style", group.getEmulationStyle());
-  writeSetAttribute(out, "group_emulation_order", group.getEmulationOrder());
-  writeArgumentLines(out, group);
-  out.line(kIndent12, "};");
-  writeControls(out, group);
-  out.line(kIndent8, "};");
-}
-
-void writeAtom(outputText& out, uilAtom& atom) {
-  writeHeader(out, atom);
-  openArguments(out);
-  writeSetAttribute(out, "atom_x", atom.getX());
-  writeSetAttribute(out, "atom_y", atom.getY());
-  writeSetAttribute(out, "atom_id", atom.getId());
-  writeSetAttribute(out, "atom_mnemonic", atom.getMnemonic());
-  writeSetAttribute(out, "atom_help", atom.getHelp());
-  writeSetAttribute(out, "atom_emulation_order", atom.getEmulationOrder());
-  writeArgumentLines(out, atom);
-  out.line(kIndent12, "};");
-  out.line(kIndent8, "};");
+// Whether the kind of object is written as a block.
+bool isWritten(uilObjectKind kind) {
+  switch (kind) {
+    case uilObjectKind::form:
+    case uilObjectKind::group:
+    case uilObjectKind::atom:
+      return true;
+    case uilObjectKind::handler:
+      return false;
+  }
+  return false;  // not reached: every kind is listed above
 }
 
 void writeValues(outputText& out, const velmoTextMap& values,
@@ -196,27 +171,17 @@ void writeValues(outputText& out, const velmoTextMap& values,
 void writeObjects(outputText& out, uilObjectList& objects, originRecorder* origins = nullptr) {
   out.line("!");
   out.line("!");
-  for (uilObject* object : objects) {
-    std::string className = object->getClassName();
-    if (className == kHandlerClass) {
+  for (const uilObject* object : objects) {
+    if (!isWritten(object->getKind())) {
       continue;
     }
+    const uilKeyedObject& block = keyed(*object);
     if (origins != nullptr && origins->active()) {
       // An object made by the generator itself stands for the source.
-      long line = object->getOriginLine();
-      origins->mark(out, line > 0 ? object->getOriginPath() : nullptr, line > 0 ? line : 1);
+      long line = block.getOriginLine();
+      origins->mark(out, line > 0 ? block.getOriginPath() : nullptr, line > 0 ? line : 1);
     }
-    if (className == kFormClass) {
-      if (auto form = dynamic_cast<uilForm*>(object)) {
-        writeForm(out, *form);
-      }
-    } else if (className == kGroupClass) {
-      if (auto group = dynamic_cast<uilGroup*>(object)) {
-        writeGroup(out, *group);
-      }
-    } else if (auto atom = dynamic_cast<uilAtom*>(object)) {
-      writeAtom(out, *atom);
-    }
+    writeBlock(out, block);
     out.itemDone();
   }
 }
@@ -269,15 +234,15 @@ void uilSerializer::writeObjects(std::ostream& out, uilObjectList& objects) {
 
 void uilSerializer::writeForm(std::ostream& out, uilForm& form) {
   outputText text(out);
-  ::writeForm(text, form);
+  writeBlock(text, form);
 }
 
 void uilSerializer::writeGroup(std::ostream& out, uilGroup& group) {
   outputText text(out);
-  ::writeGroup(text, group);
+  writeBlock(text, group);
 }
 
 void uilSerializer::writeAtom(std::ostream& out, uilAtom& atom) {
   outputText text(out);
-  ::writeAtom(text, atom);
+  writeBlock(text, atom);
 }

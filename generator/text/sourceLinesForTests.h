@@ -1,13 +1,13 @@
 // Test helpers over source lines, shared by the generator's unit tests.
-#ifndef FENDRO_GENERATOR_READER_SOURCELINESFORTESTS_H_
-#define FENDRO_GENERATOR_READER_SOURCELINESFORTESTS_H_
+#ifndef FENDRO_GENERATOR_TEXT_SOURCELINESFORTESTS_H_
+#define FENDRO_GENERATOR_TEXT_SOURCELINESFORTESTS_H_
 
 #include <istream>
 #include <string>
 #include <vector>
 
 #include "adapters/velmoContainers.h"
-#include "generator/reader/sourceLine.h"
+#include "generator/text/sourceLine.h"
 
 using lines = std::vector<std::string>;
 
@@ -26,4 +26,4 @@ inline lines restOf(std::istream& in) {
   return rest;
 }
 
-#endif  // FENDRO_GENERATOR_READER_SOURCELINESFORTESTS_H_
+#endif  // FENDRO_GENERATOR_TEXT_SOURCELINESFORTESTS_H_

@@ -1,7 +1,7 @@
 // Reading one line of a form-handler source. Every reader of the generator
 // goes through this one helper, so all of them share the same line limit.
-#ifndef FENDRO_GENERATOR_READER_SOURCELINE_H_
-#define FENDRO_GENERATOR_READER_SOURCELINE_H_
+#ifndef FENDRO_GENERATOR_TEXT_SOURCELINE_H_
+#define FENDRO_GENERATOR_TEXT_SOURCELINE_H_
 
 #include <cstddef>
 #include <istream>
@@ -24,4 +24,4 @@ bool readSourceLine(std::istream& in, std::string& line);
 /// read, its number in the source (1 for the first).
 long sourceLinesRead(std::istream& in);
 
-#endif  // FENDRO_GENERATOR_READER_SOURCELINE_H_
+#endif  // FENDRO_GENERATOR_TEXT_SOURCELINE_H_

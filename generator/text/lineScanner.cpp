@@ -1,8 +1,8 @@
 // The token scanner: line tests and value cutting for form-handler sources.
-#include "generator/reader/lineScanner.h"
+#include "generator/text/lineScanner.h"
 
 #include "generator/errors/uilException.h"
-#include "generator/reader/sourceLine.h"
+#include "generator/text/sourceLine.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The token scanner of form-handler sources: line tests and the operations
 // that cut values out of one line at its delimiters. None of them keeps state;
 // a missing delimiter is a uilTokenError whose source is the line as read.
-#ifndef FENDRO_GENERATOR_READER_LINESCANNER_H_
-#define FENDRO_GENERATOR_READER_LINESCANNER_H_
+#ifndef FENDRO_GENERATOR_TEXT_LINESCANNER_H_
+#define FENDRO_GENERATOR_TEXT_LINESCANNER_H_
 
 #include <istream>
 #include <string>
@@ -119,4 +119,4 @@ void readStringTable(std::istream& in, const std::string& line, velmoStringList&
 /// continuation value; throws as readValueBeforeSemicolon with that line.
 std::string readNextLineValue(std::istream& in);
 
-#endif  // FENDRO_GENERATOR_READER_LINESCANNER_H_
+#endif  // FENDRO_GENERATOR_TEXT_LINESCANNER_H_

@@ -1,6 +1,6 @@
 // The token scanner: line tests, statement tests and value cutting, each over
 // a table of lines; the stream-reading operations over small sources.
-#include "generator/reader/lineScanner.h"
+#include "generator/text/lineScanner.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "generator/errors/uilException.h"
-#include "generator/reader/sourceLine.h"
-#include "generator/reader/sourceLinesForTests.h"
+#include "generator/text/sourceLine.h"
+#include "generator/text/sourceLinesForTests.h"
 
 namespace {
 

@@ -1,7 +1,11 @@
 // Reading one source line through the generator's 120-character line buffer.
-#include "generator/reader/sourceLine.h"
+#include "generator/text/sourceLine.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
+
+#include "generator/text/sourceBytes.h"
 
 namespace {
 
@@ -21,11 +25,13 @@ int linesReadSlot() {
 }
 
 bool readOneLine(std::istream& in, std::string& line);
+bool readHeldLine(bytesStream& in, std::string& line);
 
 }  // namespace
 
 bool readSourceLine(std::istream& in, std::string& line) {
-  if (!readOneLine(in, line)) {
+  bytesStream* held = bytesStream::of(in);
+  if (!(held != nullptr ? readHeldLine(*held, line) : readOneLine(in, line))) {
     return false;
   }
   ++in.iword(linesReadSlot());
@@ -37,6 +43,44 @@ long sourceLinesRead(std::istream& in) {
 }
 
 namespace {
+
+// The same line as readOneLine gives, taken straight from held bytes.
+bool readHeldLine(bytesStream& in, std::string& line) {
+  line.clear();
+  if (!in.good()) {
+    in.setstate(std::ios::failbit);
+    return false;
+  }
+  const std::string_view rest = in.rest();
+  if (rest.empty()) {
+    in.setstate(std::ios::eofbit | std::ios::failbit);
+    return false;
+  }
+  // A line and its line feed within the buffer's reach, as getline reads.
+  const std::size_t reach = std::min(rest.size(), kMaxLineChars + 2);
+  const void* feed = std::memchr(rest.data(), '\n', reach);
+  if (feed == nullptr && rest.size() > kMaxLineChars + 1) {
+    return tooLong(in, line);
+  }
+  std::size_t length;
+  if (feed != nullptr) {
+    length = static_cast<std::size_t>(static_cast<const char*>(feed) - rest.data());
+    in.take(length + 1);
+    if (length > 0 && rest[length - 1] == '\r') {
+      --length;
+    }
+  } else {
+    // The input ends without a line feed: the line is the rest.
+    length = rest.size();
+    in.take(length);
+    in.setstate(std::ios::eofbit);
+  }
+  if (length > kMaxLineChars) {
+    return tooLong(in, line);
+  }
+  line.assign(rest.data(), length);
+  return true;
+}
 
 bool readOneLine(std::istream& in, std::string& line) {
   line.clear();

@@ -1,0 +1,72 @@
+// The memory of one generator run: the objects and container nodes of its
+// file tree come from here, and all of it goes back at once when the run
+// ends, instead of a release per node.
+//
+// At level 0 (and without the allocator's listing) small blocks are cut from
+// chunks that the tracked allocator gives out under the containers'
+// identifier, so the chunks are booked and checked like any other block.
+// At levels 1 and 2 every block is a request of its own to velmo_malloc and
+// velmo_free, so that each is still seen, checked and booked under its
+// identifier. Blocks larger than a chunk's share (the arrays of vectors and
+// hash tables, which grow and give back their old array) are always requests
+// of their own.
+#ifndef FENDRO_ADAPTERS_CALRUNARENA_H_
+#define FENDRO_ADAPTERS_CALRUNARENA_H_
+
+#include <cstddef>
+
+#include "adapters/calVELMOAllocator.h"
+
+class calRunArena {
+ public:
+  /// The arena of the run from now on, until it goes (an arena made while
+  /// another is current takes over until it goes, then the other is back).
+  calRunArena();
+  /// Gives back every chunk at once. Every block taken from the arena must
+  /// be given back, or no longer be used, by then.
+  ~calRunArena();
+  calRunArena(const calRunArena&) = delete;
+  calRunArena& operator=(const calRunArena&) = delete;
+
+  /// The arena of the run in progress, or null.
+  static calRunArena* current() { return current_; }
+
+  /// size bytes, aligned to 8 bytes as the allocator's own blocks at level
+  /// 0; null when the allocator refuses.
+  void* allocate(std::size_t size) {
+    if (pooled_ && size <= kLargestPooled) {
+      std::size_t rounded = (size + kAlignment - 1) & ~(kAlignment - 1);
+      if (static_cast<std::size_t>(end_ - next_) >= rounded) {
+        char* block = next_;
+        next_ += rounded;
+        return block;
+      }
+      return allocateInNewChunk(rounded);
+    }
+    return adapter_.allocate(static_cast<uint32_t>(size == 0 ? 1 : size), nullptr);
+  }
+  /// Gives back a block of size bytes taken from this arena: nothing to do
+  /// for a block cut from a chunk.
+  void deallocate(void* block, std::size_t size) noexcept {
+    if (!pooled_ || size > kLargestPooled) {
+      adapter_.deallocate(block);
+    }
+  }
+
+  static constexpr std::size_t kChunkBytes = std::size_t{1} << 20;
+  static constexpr std::size_t kLargestPooled = 4096;
+  static constexpr std::size_t kAlignment = 8;
+
+ private:
+  void* allocateInNewChunk(std::size_t rounded);
+
+  calVELMOAllocator adapter_;
+  bool pooled_;
+  void* lastChunk_ = nullptr;  // each chunk begins with the one before it
+  char* next_ = nullptr;
+  char* end_ = nullptr;
+  calRunArena* previous_;
+  static calRunArena* current_;
+};
+
+#endif  // FENDRO_ADAPTERS_CALRUNARENA_H_

@@ -1,0 +1,93 @@
+// What the four object classes share: the name and class text, the
+// pass-through argument lines, the controls of the classes that have them,
+// the keyed fields their table describes, and where the object's statement
+// stands. A class adds its table, the storage of its fields and its own
+// qualification; reading, copying and the writer's and resolvers' access to
+// the fields are done here, once, by the table.
+#ifndef FENDRO_GENERATOR_OBJECTS_UILKEYEDOBJECT_H_
+#define FENDRO_GENERATOR_OBJECTS_UILKEYEDOBJECT_H_
+
+#include <cstddef>
+#include <istream>
+#include <string>
+
+#include "adapters/velmoContainers.h"
+#include "generator/objects/objectTable.h"
+#include "generator/objects/uilObject.h"
+
+class uilKeyedObject : public uilObject {
+ public:
+  /// Objects made during a generator run come from the run's arena, the
+  /// others from the tracked allocator; an object is deleted in the same
+  /// setting it was made in (the run releases its tree before it ends).
+  static void* operator new(std::size_t size);
+  static void operator delete(void* block, std::size_t size) noexcept;
+
+  std::string getClassName() const override { return className_; }
+  std::string getName() const override { return name_; }
+  velmoStringList* getArgumentLines() override { return &argumentLines_; }
+  /// Null for a class without a controls section.
+  velmoStringList* getControls() override { return controls_; }
+  /// Reads the arguments section up to its "}" by the class's table: the
+  /// first key a line holds sets its field; any other line that holds the
+  /// table's prefix (every other line without one) is kept stripped.
+  void readArguments(std::istream& in) override;
+  /// Reads one user_defined control name per line up to the closing "}",
+  /// for a class with a controls section; otherwise reads nothing.
+  void readControls(std::istream& in) override;
+  void setName(const std::string& name) override { name_ = name; }
+  uilObjectKind getKind() const override { return table_.kind; }
+
+  /// The name and class text without a copy.
+  const std::string& name() const { return name_; }
+  const std::string& className() const { return className_; }
+  const velmoStringList& argumentLines() const { return argumentLines_; }
+  const objectTable& table() const { return table_; }
+  /// Field i of the table (in its written order).
+  const std::string& field(std::size_t i) const { return fields_[i]; }
+  std::string& field(std::size_t i) { return fields_[i]; }
+  /// The controls for a class that has them, else null, without a call
+  /// through the object's table of virtual operations.
+  const velmoStringList* controls() const { return controls_; }
+  velmoStringList* controls() { return controls_; }
+
+  /// Where the object's statement stands: the path of its source (a name
+  /// kept for the whole run, see keptSourcePath) and the line of its header.
+  void setOrigin(const std::string* path, long line) {
+    originPath_ = path;
+    originLine_ = line;
+  }
+  const std::string* getOriginPath() const { return originPath_; }
+  long getOriginLine() const { return originLine_; }
+
+ protected:
+  /// fields: the class's storage for its table's fields; controls: its
+  /// controls list, or null. Both are members of the class, made after this
+  /// base: nothing here touches them before the class's constructor ends.
+  uilKeyedObject(const objectTable& table, std::string* fields, velmoStringList* controls,
+                 const std::string& name, const std::string& className)
+      : name_(name), className_(className), table_(table), fields_(fields), controls_(controls) {}
+
+  /// For clone(): copies what every class holds into the new copy.
+  void copyInto(uilKeyedObject& copy) const;
+
+ private:
+  std::string name_;
+  std::string className_;
+  velmoStringList argumentLines_;
+  const objectTable& table_;
+  std::string* fields_;
+  velmoStringList* controls_;
+  const std::string* originPath_ = nullptr;
+  long originLine_ = 0;
+};
+
+/// Every object is a uilKeyedObject (uilObject can be made through it only).
+inline uilKeyedObject& keyed(uilObject& object) {
+  return static_cast<uilKeyedObject&>(object);
+}
+inline const uilKeyedObject& keyed(const uilObject& object) {
+  return static_cast<const uilKeyedObject&>(object);
+}
+
+#endif  // FENDRO_GENERATOR_OBJECTS_UILKEYEDOBJECT_H_
