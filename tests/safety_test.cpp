@@ -364,24 +364,27 @@ TEST_F(safetyTest, anInterruptAtTheCommitStepFindsTheRunComplete) {
   if (getenv("FENDRO_LAUNCHER_WRAPPER") != nullptr) {
     return;  // strace under a checker would trace the checker's own calls
   }
-  const std::vector<std::string> environment = {"FENDRO_DEPFILE=app.d", "FENDRO_LINEMAP=app.map"};
   processOptions plain;
-  plain.environment = environment;
+  plain.environment = {"FENDRO_DEPFILE=app.d", "FENDRO_LINEMAP=app.map"};
   ASSERT_EQ(0, run({"a.uil", "old.uil"}, plain).status);
   const folderState complete = stateOf(tree_.path());
+  processOptions traced = plain;
+  traced.directory = tree_.path();
+  // The leak checker of a sanitizer build cannot run under a tracer.
+  const char* sanitizer = getenv("ASAN_OPTIONS");
+  traced.environment.push_back(
+      "ASAN_OPTIONS=" + std::string(sanitizer != nullptr ? sanitizer : "") + ":detect_leaks=0");
   for (int renameCall = 1; renameCall <= 3; ++renameCall) {
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
       SCOPED_TRACE(std::to_string(renameCall) + " " + strsignal(signal));
       tree_.write("old.uil", "the output of an earlier run\n");
       tree_.write("app.d", "an earlier rule\n");
       tree_.write("app.map", "an earlier map\n");
-      processOptions options = plain;
-      options.directory = tree_.path();
       std::string inject =
           "inject=rename:signal=" + std::to_string(signal) + ":when=" + std::to_string(renameCall);
       processResult r = runProcess({"strace", "-o", "/dev/null", "-e", "trace=rename", "-e", inject,
                                     FENDRO_LAUNCHER, "a.uil", "old.uil"},
-                                   options);
+                                   traced);
       EXPECT_EQ(0, r.status) << r.err;
       EXPECT_EQ(complete, stateOf(tree_.path()));
       EXPECT_TRUE(scratchFilesIn(tree_.path()).empty());
