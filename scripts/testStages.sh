@@ -26,6 +26,7 @@ finish() {
 # reason), from the run's log and the build folder's record of the tests.
 skipped_tests() {  # <build-dir>
   local name reason
+  # No skipped test is no failure of the stage.
   { grep -E '^[[:space:]]*[0-9]+ - .* \(Skipped\)$' "$log" || true; } | sed -E 's/^[[:space:]]*[0-9]+ - (.*) \(Skipped\)$/\1/' |
     while read -r name; do
       reason=$(awk -v name="$name" '
