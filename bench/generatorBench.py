@@ -38,6 +38,8 @@ import sys
 import tempfile
 import time
 
+from resultTable import print_rows
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROWS = ("cat", "writes", "memory", "growth", "levels")
 
@@ -232,6 +234,8 @@ def main():
     p.add_argument("--large", type=int, default=1000000)
     p.add_argument("--sizes", default="1000,10000,100000")
     p.add_argument("--trees", help="keep the generated trees here")
+    p.add_argument("--smoke", action="store_true",
+                   help="a run that only shows the benchmark works: no targets printed")
     args = p.parse_args()
     unknown = [r for r in args.rows if r not in ROWS + ("table",)]
     if unknown:
@@ -249,10 +253,7 @@ def main():
             if row != "table":
                 measured += getattr(b, "row_" + row)()
         if measured:
-            print("| measurement | peer | ratio | target | figures |")
-            print("|---|---|---|---|---|")
-            for what, peer, ratio, target, figures in measured:
-                print("| %s | %s | %.2f | %s | %s |" % (what, peer, ratio, target, figures))
+            print_rows(measured, "%.2f", args.smoke)
         if "table" in rows:
             b.table()
     finally:

@@ -30,6 +30,8 @@ import sys
 import tempfile
 import time
 
+from resultTable import print_rows
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROWS = ("tree", "kbv", "deep", "memory", "large")
 
@@ -179,6 +181,8 @@ def main():
     p.add_argument("--megabytes", type=int, default=71)
     p.add_argument("--large-megabytes", type=int, default=1024)
     p.add_argument("--trees", help="keep the generated trees here")
+    p.add_argument("--smoke", action="store_true",
+                   help="a run that only shows the benchmark works: no targets printed")
     args = p.parse_args()
     unknown = [r for r in args.rows if r not in ROWS]
     if unknown:
@@ -193,10 +197,7 @@ def main():
         rows = []
         for row in args.rows or ROWS:
             rows += getattr(b, "row_" + row)()
-        print("| measurement | peer | ratio | target | figures |")
-        print("|---|---|---|---|---|")
-        for what, peer, ratio, target, figures in rows:
-            print("| %s | %s | %.3f | %s | %s |" % (what, peer, ratio, target, figures))
+        print_rows(rows, "%.3f", args.smoke)
     finally:
         if not args.trees:
             shutil.rmtree(work, ignore_errors=True)

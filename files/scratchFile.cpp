@@ -2,7 +2,6 @@
 // interrupted.
 #include "files/scratchFile.h"
 
-#include <signal.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -11,53 +10,28 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "files/cleanupSignals.h"
 #include "files/folderOf.h"
 #include "files/uniqueFile.h"
 
 // The names the signal handler removes. Entries are linked in and out with
-// the interrupt signals blocked, so the handler never sees one half made;
+// the cleanup signals blocked, so the handler never sees one half made;
 // it only reads the list and calls unlink, which is safe in a handler.
 struct registration {
   registration* next;
   registration* previous;
   char* path;
+  dev_t device;
+  ino_t inode;
 };
 
 namespace {
 
 registration* volatile liveScratchFiles = nullptr;
 
-constexpr int kInterrupts[] = {SIGINT, SIGTERM, SIGHUP};
-
-// Blocks the interrupt signals for the life of the object.
-class interruptsBlocked {
- public:
-  interruptsBlocked() {
-    sigset_t blocked;
-    sigemptyset(&blocked);
-    for (int signal : kInterrupts) {
-      sigaddset(&blocked, signal);
-    }
-    sigprocmask(SIG_BLOCK, &blocked, &previous_);
-  }
-  ~interruptsBlocked() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
-  interruptsBlocked(const interruptsBlocked&) = delete;
-  interruptsBlocked& operator=(const interruptsBlocked&) = delete;
-
- private:
-  sigset_t previous_;
-};
-
-extern "C" void removeScratchFilesAndExit(int signal) {
-  for (registration* entry = liveScratchFiles; entry != nullptr; entry = entry->next) {
-    unlink(entry->path);
-  }
-  _exit(128 + signal);
-}
-
 // Links a copy of the path in; null when memory runs out (the caller then
 // removes the file it made).
-registration* enlist(const std::string& path) {
+registration* enlist(const std::string& path, const struct stat& info) {
   registration* entry = static_cast<registration*>(malloc(sizeof(registration)));
   char* copy = strdup(path.c_str());
   if (entry == nullptr || copy == nullptr) {
@@ -66,6 +40,8 @@ registration* enlist(const std::string& path) {
     return nullptr;
   }
   entry->path = copy;
+  entry->device = info.st_dev;
+  entry->inode = info.st_ino;
   entry->previous = nullptr;
   entry->next = liveScratchFiles;
   if (entry->next != nullptr) {
@@ -90,18 +66,19 @@ void delist(registration* entry) {
 
 }  // namespace
 
-void installInterruptCleanup() {
-  struct sigaction action;
-  memset(&action, 0, sizeof action);
-  action.sa_handler = removeScratchFilesAndExit;
-  sigemptyset(&action.sa_mask);
-  for (int signal : kInterrupts) {
-    sigaddset(&action.sa_mask, signal);
+void removeEveryScratchFile() {
+  for (registration* entry = liveScratchFiles; entry != nullptr; entry = entry->next) {
+    unlink(entry->path);
   }
-  for (int signal : kInterrupts) {
-    sigaction(signal, &action, nullptr);
+}
+
+bool isScratchFileOfTheRun(dev_t device, ino_t inode) {
+  for (registration* entry = liveScratchFiles; entry != nullptr; entry = entry->next) {
+    if (entry->device == device && entry->inode == inode) {
+      return true;
+    }
   }
-  ::signal(SIGXFSZ, SIG_IGN);
+  return false;
 }
 
 scratchFile::~scratchFile() {
@@ -115,12 +92,13 @@ scratchFile::~scratchFile() {
 
 bool scratchFile::create(const std::string& directory, const std::string& prefix) {
   std::string name;
-  interruptsBlocked blocked;
+  cleanupSignalsBlocked blocked;
   int descriptor = createUniqueFile(directory, prefix, name);
   if (descriptor < 0) {
     return false;
   }
-  registration* entry = enlist(name);
+  struct stat info;
+  registration* entry = fstat(descriptor, &info) == 0 ? enlist(name, info) : nullptr;
   if (entry == nullptr) {
     unlink(name.c_str());
     close(descriptor);
@@ -154,7 +132,7 @@ bool scratchFile::closeDescriptor() {
 }
 
 void scratchFile::forget() {
-  interruptsBlocked blocked;
+  cleanupSignalsBlocked blocked;
   if (registration_ != nullptr) {
     delist(registration_);
     registration_ = nullptr;
@@ -165,7 +143,7 @@ void scratchFile::forget() {
 bool scratchFile::renameTo(const std::string& path) {
   // An interrupt comes before the rename (the file goes) or after it (the
   // file is in place), never between the rename and the list.
-  interruptsBlocked blocked;
+  cleanupSignalsBlocked blocked;
   if (std::rename(name_.c_str(), path.c_str()) != 0) {
     remove();
     return false;

@@ -5,13 +5,16 @@
 #ifndef FENDRO_FILES_SCRATCHFILE_H_
 #define FENDRO_FILES_SCRATCHFILE_H_
 
+#include <sys/types.h>
+
 #include <string>
 
-/// Interrupts (SIGINT, SIGTERM, SIGHUP) remove every scratch file that
-/// exists and end the process with status 128 + the signal number. A write
-/// beyond the file-size limit fails as a write instead of ending the process
-/// (SIGXFSZ ignored). Called once, at the start of a run.
-void installInterruptCleanup();
+/// Removes every scratch file that exists; safe in a signal handler.
+void removeEveryScratchFile();
+
+/// True when the file of device and inode is a scratch file of the run: a
+/// source that is one would read the run's own unfinished output.
+bool isScratchFileOfTheRun(dev_t device, ino_t inode);
 
 class scratchFile {
  public:

@@ -15,9 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "files/cleanupSignals.h"
 #include "files/diagnosticStyle.h"
 #include "files/includePath.h"
-#include "files/scratchFile.h"
+#include "files/replacedFile.h"
 #include "files/wholeWrite.h"
 #include "merge/dependencyFile.h"
 #include "merge/includeExpansion.h"
@@ -114,8 +115,8 @@ includeStyle chooseStyle(int argc, char** argv, int styleIndex, const std::strin
 }
 
 // A file named by an environment variable (the dependency file, the line
-// map), written whole beside its name and put in place right after the
-// output. Every step does nothing when the variable is not set.
+// map): a file the run replaces whole, like the output. Every step does
+// nothing when the variable is not set.
 class sideFile {
  public:
   /// refused, unwritable and noMemory: the messages, %s standing for the
@@ -128,12 +129,31 @@ class sideFile {
 
   bool wanted() const { return name_ != nullptr; }
   const char* name() const { return name_; }
+  /// True when both are wanted and would end as one file.
+  bool samePlaceAs(const sideFile& other) const {
+    return wanted() && other.wanted() && file_.samePlaceAs(other.file_);
+  }
 
-  /// Fails the run when the name is a file the run read or the output,
-  /// which the file would replace; else writes the bytes that makeBytes
-  /// returns beside the name. Memory running out on the way says so.
+  /// Prepares the name for writing, once the output is open; fails the run
+  /// when the name cannot be written, or would end as the output or as a
+  /// file the run made.
+  void open(const outputSink& output) {
+    if (!wanted()) {
+      return;
+    }
+    if (!file_.open(name_)) {
+      failMerge(unwritable_, name_);
+    }
+    if (file_.samePlaceAs(output.file()) || file_.replacesAScratchFile()) {
+      failMerge(refused_, name_);
+    }
+  }
+
+  /// Fails the run when the name is a file the run read, which the file
+  /// would replace; else writes the bytes that makeBytes returns. Memory
+  /// running out on the way says so.
   template <typename makeBytesFunction>
-  void prepare(const sourceRecord& sources, makeBytesFunction makeBytes) {
+  void write(const sourceRecord& sources, makeBytesFunction makeBytes) {
     if (!wanted()) {
       return;
     }
@@ -142,9 +162,8 @@ class sideFile {
     }
     try {
       const std::string bytes = makeBytes();
-      if (!scratch_.createBeside(name_) ||
-          !writeAllTo(scratch_.descriptor(), bytes.data(), bytes.size()) ||
-          fchmod(scratch_.descriptor(), modeForNewFile()) != 0 || !scratch_.closeDescriptor()) {
+      bool complete = writeAllTo(file_.descriptor(), bytes.data(), bytes.size());
+      if (!file_.finishWriting() || !complete) {
         failMerge(unwritable_, name_);
       }
     } catch (const std::bad_alloc&) {
@@ -152,17 +171,18 @@ class sideFile {
     }
   }
   void putInPlace() {
-    if (wanted() && !scratch_.renameTo(name_)) {
+    if (wanted() && !file_.putInPlace()) {
       failMerge(unwritable_, name_);
     }
   }
+  void abandon() { file_.abandon(); }
 
  private:
   const char* name_;
   const char* refused_;
   const char* unwritable_;
   const char* noMemory_;
-  scratchFile scratch_;
+  replacedFile file_;
 };
 
 int runMergeOrThrow(int argc, char** argv, outputSink& output, sideFile& depfile,
@@ -192,6 +212,12 @@ int runMergeOrThrow(int argc, char** argv, outputSink& output, sideFile& depfile
   if (!output.open(outputName)) {
     failMerge("\nERROR : Unable to open output file %s\n\n", outputName.c_str());
   }
+  depfile.open(output);
+  linemap.open(output);
+  if (linemap.samePlaceAs(depfile)) {
+    failMerge("\nERROR : line map %s is the dependency file %s\n\n", linemap.name(),
+              depfile.name());
+  }
   sourceRecord sources(output, outputName, depfile.wanted() || linemap.wanted());
   lineMap lines;
   // The one-line form of a failure names the include statement's place,
@@ -203,17 +229,26 @@ int runMergeOrThrow(int argc, char** argv, outputSink& output, sideFile& depfile
   if (style == includeStyle::uil) {
     run.writeClosingLine();
   }
-  depfile.prepare(sources, [&] {
+  depfile.write(sources, [&] {
     // The output as it was named, as the build tool names it, unless the
     // rule is to name another target.
     const char* target = std::getenv("FENDRO_DEPFILE_TARGET");
     return dependencyFileText(target != nullptr && *target != '\0' ? target : outputName,
                               sources.paths(), depfile.name());
   });
-  linemap.prepare(sources, [&] { return lines.text(); });
-  output.close();
-  depfile.putInPlace();
-  linemap.putInPlace();
+  linemap.write(sources, [&] { return lines.text(); });
+  output.finish();
+  {
+    // The side files first, the output last, with the cleanup signals held
+    // back: whatever interrupts the run, a build tool never sees a new
+    // output described by old side files. A signal that came during these
+    // steps finds the run complete, and the run ends as a success.
+    cleanupSignalsBlocked held;
+    depfile.putInPlace();
+    linemap.putInPlace();
+    output.putInPlace();
+    held.discardPending();
+  }
   time_t end = time(nullptr);
 
   printf("\n\nthe results are in %s", outputName.c_str());
@@ -245,6 +280,8 @@ int runCommandLine(int argc, char** argv) {
     // The output name keeps what it had before the run, and so do the
     // dependency file and the line map, which still describe it.
     output.abandon();
+    depfile.abandon();
+    linemap.abandon();
     fflush(stdout);
     return -1;
   }

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "files/cleanupSignals.h"
 #include "files/includePath.h"
-#include "files/scratchFile.h"
 #include "merge/includeExpansion.h"
 #include "merge/includeOptions.h"
 #include "merge/includeTreeGraph.h"
@@ -127,7 +127,8 @@ int runIncludeTree(int argc, char** argv, includeTreeForm form) {
       }
       run.names().add(inputName);
       run.mergeFile(inputName);
-      output.close();
+      output.finish();
+      output.putInPlace();
       if (graph != nullptr) {
         graph->close();
       }

@@ -1,8 +1,6 @@
-// The merged output file, written in large blocks. A regular file (or a
-// name that does not exist yet) is written into a scratch file beside it
-// and renamed onto the name only when the merge is complete, so that a
-// failed or interrupted run leaves the output name as it was. Anything else
-// (a terminal, /dev/null, a pipe, a device) is written directly.
+// The merged output file, written in large blocks. It is a file the run
+// replaces whole (files/replacedFile.h): a failed or interrupted run leaves
+// the output name as it was.
 #ifndef FENDRO_MERGE_OUTPUTSINK_H_
 #define FENDRO_MERGE_OUTPUTSINK_H_
 
@@ -14,25 +12,24 @@
 #include <string_view>
 #include <vector>
 
-#include "files/scratchFile.h"
+#include "files/replacedFile.h"
 
 class outputSink {
  public:
   outputSink() = default;
   outputSink(const outputSink&) = delete;
   outputSink& operator=(const outputSink&) = delete;
-  ~outputSink();
 
   /// Prepares the output; false when it cannot be written.
   bool open(const std::string& name);
-  bool isOpen() const { return descriptor_ >= 0; }
+  bool isOpen() const { return file_.isOpen(); }
 
   /// True when the file of device and inode is the file the output will
   /// replace (the output, or the file its link points to). An output that
   /// is not a regular file is never a source file.
-  bool replaces(dev_t device, ino_t inode) const {
-    return hasTarget_ && device == targetDevice_ && inode == targetInode_;
-  }
+  bool replaces(dev_t device, ino_t inode) const { return file_.replaces(device, inode); }
+  /// The file under the output's name.
+  const replacedFile& file() const { return file_; }
 
   /// Appends bytes; the merge fails when the file cannot take them.
   void write(std::string_view bytes) {
@@ -45,9 +42,11 @@ class outputSink {
   }
   void write(char c) { write(std::string_view(&c, 1)); }
 
-  /// Writes what is buffered and puts the complete file in place; fails the
-  /// merge when the bytes could not all be written.
-  void close();
+  /// Writes what is buffered; fails the merge when the bytes could not all
+  /// be written.
+  void finish();
+  /// Puts the complete file in place; fails the merge when it cannot.
+  void putInPlace();
   /// The way out of a failed run: the scratch file goes, the output name
   /// keeps what it had.
   void abandon();
@@ -55,16 +54,11 @@ class outputSink {
  private:
   void makeRoom(std::string_view bytes);
   bool flush();
+  [[noreturn]] void fail();
 
-  std::string name_;         // as given, for messages
-  std::string destination_;  // the file renamed onto at the end
-  scratchFile scratch_;
-  int descriptor_ = -1;
-  bool direct_ = false;
+  std::string name_;  // as given, for messages
+  replacedFile file_;
   bool failed_ = false;
-  bool hasTarget_ = false;
-  dev_t targetDevice_ = 0;
-  ino_t targetInode_ = 0;
   std::vector<char> buffer_;
   std::size_t used_ = 0;
 };

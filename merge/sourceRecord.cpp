@@ -2,6 +2,7 @@
 #include "merge/sourceRecord.h"
 
 #include "files/absolutePath.h"
+#include "files/scratchFile.h"
 #include "merge/mergeFailure.h"
 
 bool sourceRecord::readOrReplaced(const std::string& path) const {
@@ -10,12 +11,16 @@ bool sourceRecord::readOrReplaced(const std::string& path) const {
     return false;
   }
   return output_.replaces(info.st_dev, info.st_ino) ||
+         isScratchFileOfTheRun(info.st_dev, info.st_ino) ||
          identities_.count({info.st_dev, info.st_ino}) != 0;
 }
 
 void sourceRecord::opened(sourceRole role, const std::string& name, const std::string& path,
                           const struct stat& info) {
-  if (output_.replaces(info.st_dev, info.st_ino)) {
+  // The generated file is the run's own; any other file the run made is
+  // output unfinished, and so is refused like the output.
+  if (role != sourceRole::generated && (output_.replaces(info.st_dev, info.st_ino) ||
+                                        isScratchFileOfTheRun(info.st_dev, info.st_ino))) {
     const char* output = outputName_.c_str();
     switch (role) {
       case sourceRole::input:
@@ -25,7 +30,7 @@ void sourceRecord::opened(sourceRole role, const std::string& name, const std::s
       case sourceRole::handler:
         failMerge("\nERROR : output file %s is the handler file %s\n\n", output, name.c_str());
       case sourceRole::generated:
-        failMerge("\nERROR : output file %s is the generated file %s\n\n", output, name.c_str());
+        break;
     }
   }
   if (keepPaths_) {

@@ -5,7 +5,9 @@
 // and after.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -43,7 +45,7 @@ folderState stateOf(const std::string& root) {
 }
 
 // Names the run makes for itself: the generated file and the unfinished
-// output.
+// output, dependency file and line map.
 std::vector<std::string> scratchFilesIn(const std::string& root) {
   std::vector<std::string> found;
   for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
@@ -219,9 +221,12 @@ TEST_F(safetyTest, aLimitEndsTheRunWithWhatRanOut) {
     std::string message;
   };
   const limited cases[] = {
+      // Two beyond the standard streams for the output (the file it
+      // replaces, held open for its identity, and its scratch file): the
+      // input is the open that fails.
       {"descriptors",
        RLIMIT_NOFILE,
-       4,
+       5,
        {"a.uil", "old.uil"},
        {},
        "\nERROR : file a.uil cannot be opened: Too many open files\n\n"},
@@ -264,9 +269,11 @@ TEST_F(safetyTest, aFileSizeLimitIsAWriteFailure) {
                 limited);
 }
 
-// Interrupted while it waits on a named pipe that nobody writes: in the
-// copy of a generated file (whose include line names the pipe) and while the
-// generator reads its handler files (one of which is the pipe).
+// Every signal whose default action ends the process (and that can come
+// from outside), sent while the run waits on a named pipe that nobody
+// writes: in the copy of a generated file (whose include line names the
+// pipe) and while the generator reads its handler files (one of which is
+// the pipe). The run removes its scratch files and dies by the signal.
 TEST_F(safetyTest, anInterruptRemovesEveryScratchFile) {
   ASSERT_EQ(0, mkfifo(tree_.at("pipe.uil").c_str(), 0600));
   tree_.write("waitcopy.uil", "include file 'wforms.uil';\n");
@@ -275,37 +282,324 @@ TEST_F(safetyTest, anInterruptRemovesEveryScratchFile) {
   tree_.write("gforms.uil",
               "object h1 : QarnFormHandler\n{\narguments\n{\n"
               "handler_title = \"f\";\nhandler_reference = \"pipe.uil\";\n}\n};\n");
-  struct interrupt {
+  struct waitingRun {
     const char* input;
-    int signal;
     std::size_t scratchFiles;  // made before the run waits
   };
-  const interrupt cases[] = {
-      {"waitcopy.uil", SIGINT, 2}, {"waitcopy.uil", SIGTERM, 2}, {"waitcopy.uil", SIGHUP, 2},
-      {"waitgen.uil", SIGINT, 1},  {"waitgen.uil", SIGTERM, 1},  {"waitgen.uil", SIGHUP, 1},
-  };
-  for (const interrupt& c : cases) {
-    SCOPED_TRACE(std::string(c.input) + " " + strsignal(c.signal));
-    folderState before = stateOf(tree_.path());
-    bool sawScratch = false;
-    processOptions options;
-    options.timeoutSeconds = 120;
-    options.whileRunning = [&](pid_t child) {
-      if (scratchFilesIn(tree_.path()).size() < c.scratchFiles) {
-        return false;
-      }
-      sawScratch = true;
-      // Let the run reach the pipe before it is interrupted.
-      usleep(100 * 1000);
-      kill(child, c.signal);
-      return true;
-    };
-    processResult r = run({c.input, "old.uil"}, options);
-    EXPECT_TRUE(sawScratch);
-    EXPECT_EQ(128 + c.signal, r.status) << r.err;
-    EXPECT_EQ(before, stateOf(tree_.path()));
-    EXPECT_TRUE(scratchFilesIn(tree_.path()).empty());
+  const waitingRun runs[] = {{"waitcopy.uil", 4}, {"waitgen.uil", 3}};
+  const int signals[] = {SIGINT,  SIGTERM, SIGHUP,    SIGQUIT, SIGPIPE, SIGALRM, SIGUSR1,
+                         SIGUSR2, SIGIO,   SIGVTALRM, SIGPROF, SIGXCPU, SIGTRAP, SIGABRT};
+  for (const waitingRun& c : runs) {
+    for (int signal : signals) {
+      SCOPED_TRACE(std::string(c.input) + " " + strsignal(signal));
+      folderState before = stateOf(tree_.path());
+      bool sawScratch = false;
+      processOptions options;
+      options.timeoutSeconds = 120;
+      options.environment = {"FENDRO_DEPFILE=app.d", "FENDRO_LINEMAP=app.map"};
+      options.limits.push_back({RLIMIT_CORE, 0});
+      options.whileRunning = [&](pid_t child) {
+        if (scratchFilesIn(tree_.path()).size() < c.scratchFiles) {
+          return false;
+        }
+        sawScratch = true;
+        // Let the run reach the pipe before it is interrupted.
+        usleep(100 * 1000);
+        kill(child, signal);
+        return true;
+      };
+      processResult r = run({c.input, "old.uil"}, options);
+      EXPECT_TRUE(sawScratch);
+      EXPECT_EQ(signal, r.signal) << r.err;
+      EXPECT_EQ(128 + signal, r.status);
+      EXPECT_EQ(before, stateOf(tree_.path()));
+      EXPECT_TRUE(scratchFilesIn(tree_.path()).empty());
+    }
   }
+}
+
+TEST_F(safetyTest, aClosedPipeOnStandardOutputRemovesEveryScratchFile) {
+  std::string top = "module many\ninclude file 'forms.uil';\n";
+  for (int i = 0; i < 400; ++i) {
+    tree_.write("many/f" + std::to_string(i) + ".uil", "value f" + std::to_string(i) + " : 1;\n");
+    top += "include file 'many/f" + std::to_string(i) + ".uil';\n";
+  }
+  tree_.write("many.uil", top);
+  folderState before = stateOf(tree_.path());
+  processOptions options;
+  options.outputReaderGone = true;
+  processResult r = run({"many.uil", "old.uil", "1"}, options);
+  EXPECT_EQ(SIGPIPE, r.signal) << r.err;
+  EXPECT_EQ(before, stateOf(tree_.path()));
+  EXPECT_TRUE(scratchFilesIn(tree_.path()).empty());
+}
+
+TEST_F(safetyTest, aSignalIgnoredAtTheStartStaysIgnored) {
+  ASSERT_EQ(0, mkfifo(tree_.at("pipe.uil").c_str(), 0600));
+  tree_.write("wait.uil", "include file 'pipe.uil';\n");
+  folderState before = stateOf(tree_.path());
+  processOptions options;
+  options.ignoredSignals = {SIGHUP, SIGINT};
+  options.whileRunning = [&](pid_t child) {
+    if (scratchFilesIn(tree_.path()).empty()) {
+      return false;
+    }
+    usleep(100 * 1000);
+    kill(child, SIGHUP);
+    kill(child, SIGINT);
+    usleep(100 * 1000);
+    kill(child, SIGTERM);
+    return true;
+  };
+  processResult r = run({"wait.uil", "old.uil"}, options);
+  EXPECT_EQ(SIGTERM, r.signal) << r.err;
+  EXPECT_EQ(before, stateOf(tree_.path()));
+  EXPECT_TRUE(scratchFilesIn(tree_.path()).empty());
+}
+
+// A signal at any rename of the commit step (dependency file, line map,
+// output), injected by strace, finds a set that is complete: the run puts
+// everything in place and succeeds.
+TEST_F(safetyTest, anInterruptAtTheCommitStepFindsTheRunComplete) {
+  if (getenv("FENDRO_LAUNCHER_WRAPPER") != nullptr) {
+    return;  // strace under a checker would trace the checker's own calls
+  }
+  processOptions plain;
+  plain.environment = {"FENDRO_DEPFILE=app.d", "FENDRO_LINEMAP=app.map"};
+  ASSERT_EQ(0, run({"a.uil", "old.uil"}, plain).status);
+  const folderState complete = stateOf(tree_.path());
+  processOptions traced = plain;
+  traced.directory = tree_.path();
+  // The leak checker of a sanitizer build cannot run under a tracer.
+  const char* sanitizer = getenv("ASAN_OPTIONS");
+  traced.environment.push_back(
+      "ASAN_OPTIONS=" + std::string(sanitizer != nullptr ? sanitizer : "") + ":detect_leaks=0");
+  for (int renameCall = 1; renameCall <= 3; ++renameCall) {
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+      SCOPED_TRACE(std::to_string(renameCall) + " " + strsignal(signal));
+      tree_.write("old.uil", "the output of an earlier run\n");
+      tree_.write("app.d", "an earlier rule\n");
+      tree_.write("app.map", "an earlier map\n");
+      std::string inject =
+          "inject=rename:signal=" + std::to_string(signal) + ":when=" + std::to_string(renameCall);
+      processResult r = runProcess({"strace", "-o", "/dev/null", "-e", "trace=rename", "-e", inject,
+                                    FENDRO_LAUNCHER, "a.uil", "old.uil"},
+                                   traced);
+      EXPECT_EQ(0, r.status) << r.err;
+      EXPECT_EQ(complete, stateOf(tree_.path()));
+      EXPECT_TRUE(scratchFilesIn(tree_.path()).empty());
+    }
+  }
+}
+
+TEST_F(safetyTest, aSideFileIsNeitherTheOutputNorTheOtherSideFile) {
+  fs::create_symlink("old.uil", tree_.at("oldlink.uil"));
+  tree_.write("old.d", "an earlier rule\n");
+  struct clash {
+    std::vector<std::string> environment;
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const clash cases[] = {
+      {{"FENDRO_DEPFILE=out.uil"},
+       {"a.uil", "out.uil", "1"},
+       "\nERROR : dependency file out.uil is a file the run reads or writes\n\n"},
+      {{"FENDRO_LINEMAP=./out.uil"},
+       {"a.uil", "out.uil", "1"},
+       "\nERROR : line map ./out.uil is a file the run reads or writes\n\n"},
+      {{"FENDRO_DEPFILE=old.uil"},
+       {"a.uil", "./old.uil"},
+       "\nERROR : dependency file old.uil is a file the run reads or writes\n\n"},
+      {{"FENDRO_LINEMAP=oldlink.uil"},
+       {"a.uil", "old.uil"},
+       "\nERROR : line map oldlink.uil is a file the run reads or writes\n\n"},
+      {{"FENDRO_DEPFILE=b.uil"},
+       {"a.uil", "out.uil"},
+       "\nERROR : dependency file b.uil is a file the run reads or writes\n\n"},
+      {{"FENDRO_DEPFILE=dep.d", "FENDRO_LINEMAP=dep.d"},
+       {"a.uil", "out.uil"},
+       "\nERROR : line map dep.d is the dependency file dep.d\n\n"},
+      {{"FENDRO_DEPFILE=old.d", "FENDRO_LINEMAP=uil/../old.d"},
+       {"a.uil", "out.uil"},
+       "\nERROR : line map uil/../old.d is the dependency file old.d\n\n"},
+  };
+  for (const clash& c : cases) {
+    SCOPED_TRACE(c.environment.back());
+    processOptions options;
+    options.environment = c.environment;
+    expectRefused(c.args, c.message, options);
+  }
+}
+
+// Set on a file for the life of the object: no rename may replace it.
+class immutableFlag {
+ public:
+  explicit immutableFlag(const std::string& path) : descriptor_(open(path.c_str(), O_RDONLY)) {
+    set_ = descriptor_ >= 0 && ioctl(descriptor_, FS_IOC_GETFLAGS, &flags_) == 0 &&
+           change(flags_ | FS_IMMUTABLE_FL);
+  }
+  ~immutableFlag() {
+    if (set_) {
+      change(flags_);
+    }
+    if (descriptor_ >= 0) {
+      close(descriptor_);
+    }
+  }
+  bool set() const { return set_; }
+
+ private:
+  bool change(int flags) { return ioctl(descriptor_, FS_IOC_SETFLAGS, &flags) == 0; }
+  int descriptor_;
+  int flags_ = 0;
+  bool set_ = false;
+};
+
+// The side files are put in place before the output: one that cannot be
+// written fails the run with the output as it was.
+TEST_F(safetyTest, aSideFileThatCannotBeWrittenLeavesTheOutputAsItWas) {
+  fs::create_directory(tree_.at("dep.d"));
+  struct unwritable {
+    std::string variable;
+    std::string message;
+  };
+  const unwritable cases[] = {
+      {"FENDRO_DEPFILE=dep.d", "\nERROR : Unable to write dependency file dep.d\n\n"},
+      {"FENDRO_DEPFILE=dep.d/", "\nERROR : Unable to write dependency file dep.d/\n\n"},
+      {"FENDRO_DEPFILE=nowhere/app.d",
+       "\nERROR : Unable to write dependency file nowhere/app.d\n\n"},
+      {"FENDRO_LINEMAP=uil", "\nERROR : Unable to write line map uil\n\n"},
+  };
+  for (const unwritable& c : cases) {
+    SCOPED_TRACE(c.variable);
+    processOptions options;
+    options.environment = {c.variable};
+    expectRefused({"a.uil", "old.uil"}, c.message, options);
+  }
+  tree_.write("old.d", "an earlier rule\n");
+  immutableFlag fixed(tree_.at("old.d"));
+  if (!fixed.set()) {
+    GTEST_SKIP() << "the immutable flag needs root and a file system that has it";
+  }
+  processOptions options;
+  options.environment = {"FENDRO_DEPFILE=old.d", "FENDRO_LINEMAP=new.map"};
+  expectRefused({"a.uil", "old.uil"}, "\nERROR : Unable to write dependency file old.d\n\n",
+                options);
+}
+
+// What /dev/stdout is, as a link of the tree: a run that wrongly replaced
+// it would replace this link, never the system's.
+void linkToStandardOutput(const tempTree& tree) {
+  fs::create_symlink("/proc/self/fd/1", tree.at("stdout"));
+}
+
+TEST_F(safetyTest, theSideFilesFollowTheOutputsRules) {
+  // A target that is not a regular file is written directly.
+  linkToStandardOutput(tree_);
+  struct direct {
+    std::string variable;
+    std::string written;
+  };
+  const direct cases[] = {{"FENDRO_DEPFILE=stdout", tree_.at("b.uil") + "\n"},
+                          {"FENDRO_LINEMAP=stdout", "fendro-linemap"}};
+  processResult r;
+  for (const direct& c : cases) {
+    SCOPED_TRACE(c.variable);
+    processOptions toStandardOutput;
+    toStandardOutput.environment = {c.variable};
+    r = run({"a.uil", "out.uil"}, toStandardOutput);
+    EXPECT_EQ(0, r.status) << r.err;
+    EXPECT_NE(std::string::npos, r.out.find(c.written)) << r.out;
+    EXPECT_TRUE(fs::is_symlink(tree_.at("stdout")));
+  }
+
+  // A link is followed, and the file it points to replaced with its mode
+  // and owner.
+  tree_.write("real/app.d", "an earlier rule\n");
+  tree_.write("app.map", "an earlier map\n");
+  fs::create_symlink("real/app.d", tree_.at("app.d"));
+  chmod(tree_.at("app.map").c_str(), 0600);
+  bool owned = chown(tree_.at("app.map").c_str(), 4321, 4321) == 0;
+  processOptions sideFiles;
+  sideFiles.environment = {"FENDRO_DEPFILE=app.d", "FENDRO_LINEMAP=app.map"};
+  r = run({"a.uil", "out.uil"}, sideFiles);
+  EXPECT_EQ(0, r.status) << r.err;
+  EXPECT_TRUE(fs::is_symlink(tree_.at("app.d")));
+  EXPECT_NE(std::string::npos, tree_.read("real/app.d").find(tree_.at("b.uil")));
+  struct stat info;
+  ASSERT_EQ(0, stat(tree_.at("app.map").c_str(), &info));
+  EXPECT_EQ(0600u, info.st_mode & 07777);
+  if (owned) {
+    EXPECT_EQ(4321u, info.st_uid);
+    EXPECT_EQ(4321u, info.st_gid);
+  }
+  EXPECT_TRUE(scratchFilesIn(tree_.path()).empty());
+}
+
+TEST_F(safetyTest, anOutputOnAPipeIsWrittenToThePipe) {
+  linkToStandardOutput(tree_);
+  processResult r = run({"a.uil", "stdout"});
+  EXPECT_EQ(0, r.status) << r.err;
+  EXPECT_TRUE(fs::is_symlink(tree_.at("stdout")));
+  EXPECT_NE(std::string::npos, r.out.find("!UIL_F_BEG 'b.uil'\nvalue b : 2;\n!UIL_F_END\n"))
+      << r.out;
+  EXPECT_TRUE(scratchFilesIn(tree_.path()).empty());
+}
+
+// The run's own unfinished files, reached through /dev/fd, are the output
+// not yet in place: a source that is one of them is refused like the output.
+TEST_F(safetyTest, aScratchFileOfTheRunIsNoSource) {
+  processOptions options;
+  options.environment = {"FENDRO_DEPFILE=app.d", "FENDRO_LINEMAP=app.map"};
+  int refused = 0;
+  for (int descriptor = 3; descriptor <= 9; ++descriptor) {
+    std::string name = "/dev/fd/" + std::to_string(descriptor);
+    tree_.write("fd.uil", "module a\ninclude file '" + name + "';\n");
+    tree_.write("fdforms.uil", kHandlerSource + "include file '" + name + "';\n");
+    tree_.write("fdgen.uil", "module a\ninclude file 'fdforms.uil';\n");
+    for (const char* input : {"fd.uil", "fdgen.uil"}) {
+      SCOPED_TRACE(std::string(input) + " " + name);
+      folderState before = stateOf(tree_.path());
+      processResult r = run({input, "old.uil"}, options);
+      EXPECT_EQ(255, r.status);
+      refused += r.err == "\nERROR : output file old.uil is the included file " + name + "\n\n";
+      EXPECT_EQ(before, stateOf(tree_.path()));
+      EXPECT_TRUE(scratchFilesIn(tree_.path()).empty());
+    }
+  }
+  // In each case at least the held output, its scratch file and the two
+  // side files' scratch files.
+  EXPECT_LE(8, refused);
+}
+
+// The file the output replaces is removed while the run waits on a named
+// pipe, before the generator makes its file: the freed inode number is
+// never taken for the output's.
+TEST_F(safetyTest, anOutputRemovedDuringTheRunIsNoSourceOfTheRun) {
+  ASSERT_EQ(0, mkfifo(tree_.at("pipe.uil").c_str(), 0600));
+  tree_.write("slow.uil", "include file 'pipe.uil';\ninclude file 'forms.uil';\n");
+  processOptions options;
+  bool removed = false;
+  options.whileRunning = [&](pid_t) {
+    if (scratchFilesIn(tree_.path()).empty()) {
+      return false;
+    }
+    if (!removed) {
+      removed = fs::remove(tree_.at("old.uil"));
+    }
+    int writer = open(tree_.at("pipe.uil").c_str(), O_WRONLY | O_NONBLOCK);
+    if (writer < 0) {
+      return false;  // the run has not opened the pipe yet
+    }
+    EXPECT_EQ(13, write(writer, "value p : 1;\n", 13));
+    close(writer);
+    return true;
+  };
+  processResult r = run({"slow.uil", "old.uil"}, options);
+  EXPECT_TRUE(removed);
+  EXPECT_EQ(0, r.status) << r.err;
+  EXPECT_NE(std::string::npos, tree_.read("old.uil").find("object h1_a:user_defined"));
+  EXPECT_TRUE(scratchFilesIn(tree_.path()).empty());
 }
 
 TEST_F(safetyTest, closedStandardDescriptorsNeverReceiveTheOutput) {

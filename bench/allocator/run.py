@@ -172,7 +172,11 @@ def main():
     args = parser.parse_args()
     runs, min_time, sizes = args.runs, args.min_time, args.sizes
     if args.smoke:
+        global SMOKE
+        SMOKE = True
         runs, min_time, sizes = 1, 0.001, "1000"
+        print("smoke run: one round on 1,000 nodes, to see that the benchmark runs; "
+              "its figures are no measurement and get no verdict")
     patterns = ".*"
     wanted = None
     if args.row:
@@ -256,9 +260,13 @@ def values_of(ratios, kind, counts=None):
             if (kind == ALL or kind_of(b) == kind) and (counts is None or int(b.split("/")[1]) in counts)]
 
 
+# A smoke run's figures measure nothing: they get no verdict.
+SMOKE = False
+
+
 def verdict(name, kind, value):
     target = TARGETS.get((name, kind))
-    if target is None:
+    if target is None or SMOKE:
         return ""
     return f" (target ≤ {target}: " + ("met)" if value <= target else "MISSED)")
 

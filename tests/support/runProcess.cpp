@@ -44,6 +44,12 @@ processResult runProcess(const std::vector<std::string>& argv, const processOpti
     for (int fd : options.closedDescriptors) {
       close(fd);
     }
+    for (int number = 1; number < NSIG; ++number) {
+      signal(number, SIG_DFL);
+    }
+    for (int number : options.ignoredSignals) {
+      signal(number, SIG_IGN);
+    }
     if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) {
       _exit(126);
     }
@@ -80,10 +86,13 @@ processResult runProcess(const std::vector<std::string>& argv, const processOpti
   close(in[0]);
   close(out[1]);
   close(err[1]);
+  if (options.outputReaderGone) {
+    closeQuietly(out[0]);
+  }
   signal(SIGPIPE, SIG_IGN);
 
   size_t written = 0;
-  int inFd = in[1], outFd = out[0], errFd = err[0];
+  int inFd = in[1], outFd = options.outputReaderGone ? -1 : out[0], errFd = err[0];
   if (options.input.empty()) {
     closeQuietly(inFd);
   }
@@ -139,6 +148,7 @@ processResult runProcess(const std::vector<std::string>& argv, const processOpti
     result.status = WEXITSTATUS(status);
   } else if (WIFSIGNALED(status)) {
     result.status = 128 + WTERMSIG(status);
+    result.signal = WTERMSIG(status);
   }
   return result;
 }
