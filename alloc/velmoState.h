@@ -113,7 +113,7 @@ inline constexpr int kMaxArenas = 256 / 8;
 /// from node classes (the nodes of the generator's maps and sets: 104 and 112
 /// bytes with the header), each serving an 8-byte range from slabs as the
 /// arenas do, so that such a node costs neither a C-library call nor more
-/// memory than the C library's chunk would (its size rounded up to 16).
+/// memory than the C library's chunk for the same request.
 inline constexpr uint32_t kNodeClassLimit = 256;
 inline constexpr uint32_t kNodeClassStep = 8;
 

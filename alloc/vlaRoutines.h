@@ -114,8 +114,9 @@ bool VlaInSlab(uintptr_t address, uint32_t bytes);
 void VlaWriteArenaSummary(FILE* file);
 
 /// A block of request bytes: from an arena up to the threshold (or a node
-/// class up to its limit), else from the C library. Null when refused. Marked: an arena element is
-/// made usable for the allocator, which forms the block and then announces it.
+/// class up to its limit), else from the C library. Null when refused.
+/// Marked: an arena element is made usable for the allocator, which forms
+/// the block and then announces it.
 template <bool marked = false>
 inline void* SysMalloc(uint32_t request) {
   if (request > vla.classLimit) {
@@ -214,8 +215,8 @@ vlaErrorCode VlaFreeCheckedBlock(void* user, vlaHeaderView* view = nullptr);
 void* VlaAllocLevel0Block(uint32_t size);
 
 /// The level-0 block: with no limit set and the warning switch read, a small
-/// request takes the first free element of its arena and a large one goes
-/// straight to the C library; everything else (an empty arena, a limit, a
+/// request takes the first free element of its arena (or node class) and a
+/// large one goes straight to the C library; everything else (an empty arena, a limit, a
 /// size of 0 or one whose overhead would wrap) goes the whole way.
 inline void* VlaAllocLevel0(uint32_t size) {
   const uint32_t request = size + kLevel0Overhead;

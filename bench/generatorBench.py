@@ -38,6 +38,8 @@ import sys
 import tempfile
 import time
 
+from resultTable import print_rows
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROWS = ("cat", "writes", "memory", "growth", "levels")
 
@@ -251,19 +253,7 @@ def main():
             if row != "table":
                 measured += getattr(b, "row_" + row)()
         if measured:
-            if args.smoke:
-                # Tiny inputs, one run: the figures show the benchmark works and
-                # nothing else, so no target or verdict stands beside them.
-                print("smoke run: one run on a tiny input; the figures are no measurement")
-                print("| measurement | peer | ratio | figures |")
-                print("|---|---|---|---|")
-                for what, peer, ratio, target, figures in measured:
-                    print("| %s | %s | %.2f | %s |" % (what, peer, ratio, figures))
-            else:
-                print("| measurement | peer | ratio | target | figures |")
-                print("|---|---|---|---|---|")
-                for what, peer, ratio, target, figures in measured:
-                    print("| %s | %s | %.2f | %s | %s |" % (what, peer, ratio, target, figures))
+            print_rows(measured, "%.2f", args.smoke)
         if "table" in rows:
             b.table()
     finally:

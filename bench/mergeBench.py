@@ -30,6 +30,8 @@ import sys
 import tempfile
 import time
 
+from resultTable import print_rows
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROWS = ("tree", "kbv", "deep", "memory", "large")
 
@@ -195,19 +197,7 @@ def main():
         rows = []
         for row in args.rows or ROWS:
             rows += getattr(b, "row_" + row)()
-        if args.smoke:
-            # Tiny inputs, one run: the figures show the benchmark works and
-            # nothing else, so no target or verdict stands beside them.
-            print("smoke run: one run on a tiny input; the figures are no measurement")
-            print("| measurement | peer | ratio | figures |")
-            print("|---|---|---|---|")
-            for what, peer, ratio, target, figures in rows:
-                print("| %s | %s | %.3f | %s |" % (what, peer, ratio, figures))
-        else:
-            print("| measurement | peer | ratio | target | figures |")
-            print("|---|---|---|---|---|")
-            for what, peer, ratio, target, figures in rows:
-                print("| %s | %s | %.3f | %s | %s |" % (what, peer, ratio, target, figures))
+        print_rows(rows, "%.3f", args.smoke)
     finally:
         if not args.trees:
             shutil.rmtree(work, ignore_errors=True)

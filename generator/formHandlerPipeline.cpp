@@ -78,7 +78,9 @@ int runFormHandlerGenerator(const openedSource& source, const generatorRunHooks&
   generated = false;
   // Gone after the parser: the tree is released before the arena ends.
   calRunArena arena;
-  morvexParser parser(source, hooks.reading);
+  treeReading reading = hooks.reading;
+  reading.valueOrigins = hooks.origins != nullptr;
+  morvexParser parser(source, reading);
   try {
     parser.readSourceTree();
     if (parser.hasHandlers()) {

@@ -26,7 +26,8 @@ finish() {
 # reason), from the run's log and the build folder's record of the tests.
 skipped_tests() {  # <build-dir>
   local name reason
-  grep -E '^[[:space:]]*[0-9]+ - .* \(Skipped\)$' "$log" | sed -E 's/^[[:space:]]*[0-9]+ - (.*) \(Skipped\)$/\1/' |
+  # No skipped test is no failure of the stage.
+  { grep -E '^[[:space:]]*[0-9]+ - .* \(Skipped\)$' "$log" || true; } | sed -E 's/^[[:space:]]*[0-9]+ - (.*) \(Skipped\)$/\1/' |
     while read -r name; do
       reason=$(awk -v name="$name" '
         $0 ~ "Testing: " name "$" { found = 1 }

@@ -210,6 +210,15 @@ TEST_F(buildOutputsTest, theLineMapLeadsEveryMergedLineBackToItsSource) {
 
 }  // namespace
 
+// main.uil of the tree merged into app.uil, with its map in app.linemap.
+void mergeWithLineMap(const tempTree& tree) {
+  processOptions options;
+  options.directory = tree.path();
+  options.environment = {"FENDRO_LINEMAP=app.linemap"};
+  processResult r = runProcess({FENDRO_LAUNCHER, "main.uil", "app.uil", "1"}, options);
+  ASSERT_EQ(0, r.status) << r.err;
+}
+
 // The closing "end module;" stands where the top-level file's own module
 // end did, however many lines follow it; without one, at the file's last
 // line.
@@ -227,12 +236,30 @@ TEST(lineMapClosingLine, standsForTheTopFilesLastModuleEnd) {
     SCOPED_TRACE(c.main);
     tempTree tree;
     tree.write("main.uil", c.main);
-    processOptions options;
-    options.directory = tree.path();
-    options.environment = {"FENDRO_LINEMAP=app.linemap"};
-    processResult r = runProcess({FENDRO_LAUNCHER, "main.uil", "app.uil", "1"}, options);
-    ASSERT_EQ(0, r.status) << r.err;
+    ASSERT_NO_FATAL_FAILURE(mergeWithLineMap(tree));
     const std::string map = tree.read("app.linemap");
     EXPECT_EQ(c.lastRecord, map.substr(map.rfind('\n', map.size() - 2) + 1));
   }
+}
+
+// A value the generator writes stands for the statement it was read from,
+// in the form-handler source or in a handler file (under its prefixed name).
+TEST(lineMapGeneratedValues, eachValueStandsForItsStatement) {
+  tempTree tree;
+  tree.write("main.uil", "module m\ninclude file 'forms.uil';\nend module;\n");
+  tree.write("forms.uil",
+             "value top_value : 1;\nobject h1 : QarnFormHandler\n{\narguments\n{\n"
+             "handler_title = \"f\";\nhandler_reference = \"h.uil\";\n}\n};\n");
+  tree.write("h.uil",
+             "object f : QarnForm\n{\narguments\n{\n}\ncontrols\n{\n}\n};\n\n"
+             "value handler_value :\n  2;\n");
+  ASSERT_NO_FATAL_FAILURE(mergeWithLineMap(tree));
+  const std::string merged = tree.read("app.uil");
+  ASSERT_EQ(0u, merged.find("module m\n!UIL_F_BEG 'forms.uil'\nvalue top_value : 1;\n"
+                            "value h1_handler_value : 2;\n"))
+      << merged;
+  const std::string map = tree.read("app.linemap");
+  EXPECT_EQ(0u, map.find("fendro-linemap 1\n1 1 1 main.uil\n2 2 0 main.uil\n3 1 0 forms.uil\n"
+                         "4 11 0 h.uil\n5 1 0 forms.uil\n"))
+      << map;
 }

@@ -86,7 +86,7 @@ void readFileAt(const std::string& reference, const std::string& path, const str
   bytesStream in(bytes);
   std::unique_ptr<uilFile> file(new uilFile());
   try {
-    file->readSource(in);
+    file->readSource(in, how.valueOrigins);
   } catch (const uilFileError& error) {
     // The reader knows no path; the banner names the file that was empty.
     throw uilFileError(path, error.getMessage(), path);
@@ -105,6 +105,9 @@ void readFileAt(const std::string& reference, const std::string& path, const str
     for (uilObject* object : *objects) {
       keyed(*object).setOrigin(origin, keyed(*object).getOriginLine());
     }
+  }
+  for (auto& [valueName, valueAt] : file->getValueOrigins()) {
+    valueAt.path = origin;
   }
   node->setFile(file.release());
 

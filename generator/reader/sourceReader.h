@@ -53,6 +53,8 @@ using sourceObserver = std::function<void(const sourceVisit& visit)>;
 struct treeReading {
   includeDirectories directories;
   sourceObserver observer;
+  /// Every file keeps where each of its values was read (getValueOrigins).
+  bool valueOrigins = false;
 };
 
 /// The top-level source as the caller opened and tested it: the path it was

@@ -15,7 +15,7 @@ uilFile::~uilFile() {
   deleteObjects(handlers_);
 }
 
-void uilFile::readSource(std::istream& in) {
+void uilFile::readSource(std::istream& in, bool valueOrigins) {
   bool noLineYet = true;
   std::string line;
   while (readSourceLine(in, line)) {
@@ -27,9 +27,12 @@ void uilFile::readSource(std::istream& in) {
     }
     if (isValueStatement(line)) {
       std::string name = readValueName(line);
+      const long statementLine = sourceLinesRead(in);
       std::string text = readValueText(in, line);
       // The first definition of a name wins.
-      values_.emplace(std::move(name), std::move(text));
+      if (values_.emplace(name, std::move(text)).second && valueOrigins) {
+        valueOrigins_.emplace(std::move(name), valueOrigin{nullptr, statementLine});
+      }
       continue;
     }
     // A string table's first line and an object header still go on to the

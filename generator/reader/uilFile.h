@@ -11,6 +11,13 @@
 #include "adapters/velmoContainers.h"
 #include "generator/objects/uilObject.h"
 
+/// The file and line a value statement was read from (the path as kept by
+/// keptSourcePath; null until the reader of the tree sets it).
+struct valueOrigin {
+  const std::string* path = nullptr;
+  long line = 0;
+};
+
 class uilFile {
  public:
   /// Empty containers, each with an allocator adapter of its own; no name.
@@ -24,13 +31,17 @@ class uilFile {
   /// a read fails (the end of the input, or a line of 120 characters or more).
   /// Throws uilFileError "Empty file: " with source and detail "file empty"
   /// when the input holds no line at all; token errors pass through.
-  void readSource(std::istream& in);
+  /// With valueOrigins, each value's line is kept (getValueOrigins).
+  void readSource(std::istream& in, bool valueOrigins = false);
 
   /// The file's own containers: resolution changes the object lists in place
   /// and the writer reads them. Nobody but the file deletes them.
   uilObjectList& getObjects() { return objects_; }
   uilObjectList& getHandlers() { return handlers_; }
   velmoTextMap& getValues() { return values_; }
+  /// Where each value was read, by its name, when the reader was asked to
+  /// keep it; resolution carries the entries along with the values.
+  velmoMap<std::string, valueOrigin>& getValueOrigins() { return valueOrigins_; }
   velmoStringList& getIncludeLines() { return includeLines_; }
   velmoStringList& getStringTableLines() { return stringTableLines_; }
 
@@ -49,6 +60,7 @@ class uilFile {
   uilObjectList handlers_;
   velmoStringList handlerReferences_;
   velmoTextMap values_;
+  velmoMap<std::string, valueOrigin> valueOrigins_;
   velmoStringList includeLines_;
   velmoStringList stringTableLines_;
   std::string name_;

@@ -184,7 +184,8 @@ void renameValueReferences(const renameTable& renames, uilObjectList& objects) {
   }
 }
 
-void shortenValueNames(velmoTextMap& values, uilObjectList& objects, nameRegistry& registry) {
+void shortenValueNames(velmoTextMap& values, velmoMap<std::string, valueOrigin>& origins,
+                       uilObjectList& objects, nameRegistry& registry) {
   // Names are made in ascending order of the old names, as the restarting
   // walk takes them; the references only follow, so they are renamed after.
   // A new name is never long, so the walk may go on past any it inserts.
@@ -204,6 +205,11 @@ void shortenValueNames(velmoTextMap& values, uilObjectList& objects, nameRegistr
     velmoTextMap::node_type node = values.extract(entry++);
     std::string oldName = std::move(node.key());
     node.key() = registry.makeUniqueName(shortenName(oldName), "value ", oldName);
+    // The place it was read from goes with the value (the first of equal
+    // new names wins, as for the values).
+    if (auto origin = origins.find(oldName); origin != origins.end()) {
+      origins.emplace(node.key(), origin->second);
+    }
     // The node keeps its place in memory in the list and in the table.
     renames.add(std::move(oldName), &node.key());
     made.push_back(std::move(node));
@@ -283,7 +289,7 @@ void shortenObjectNames(uilObjectList& objects, nameRegistry& registry) {
 
 void shortenLongNames(uilFile& file) {
   nameRegistry registry(file.getValues(), file.getObjects());
-  shortenValueNames(file.getValues(), file.getObjects(), registry);
+  shortenValueNames(file.getValues(), file.getValueOrigins(), file.getObjects(), registry);
   shortenObjectNames(file.getObjects(), registry);
 }
 

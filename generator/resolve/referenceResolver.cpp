@@ -169,6 +169,12 @@ void mergeHandlerFile(uilFile& parent, uilFile& handlerFile, const handlerIndex&
 
   velmoTextMap newValues;
   qualifyValues(*handler, atomIds, copies, handlerFile.getValues(), newValues);
+  // Each value keeps the place it was read from under its new name; the
+  // parent's own definition of a name wins, as for the values.
+  const std::string prefix = handler->name() + "_";
+  for (const auto& [valueName, valueAt] : handlerFile.getValueOrigins()) {
+    parent.getValueOrigins().emplace(prefix + valueName, valueAt);
+  }
 
   uilObjectList& parentObjects = parent.getObjects();
   parentObjects.splice(parentObjects.end(), copies);

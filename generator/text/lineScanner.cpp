@@ -28,9 +28,7 @@ std::string::size_type firstNonSpace(const std::string& line, std::string::size_
 // The blank-stripped text from begin up to end.
 std::string strippedRange(const std::string& line, std::string::size_type begin,
                           std::string::size_type end) {
-  std::string text = line.substr(begin, end - begin);
-  stripBlanks(text);
-  return text;
+  return strippedCopy(std::string_view(line).substr(begin, end - begin));
 }
 
 // The name of a header or value statement: from the position behind the
@@ -45,26 +43,41 @@ std::string nameBeforeColon(const std::string& line, std::string::size_type from
 
 }  // namespace
 
-void stripBlanks(std::string& text) {
-  // One walk does both rules: spaces go outside quoted stretches, tabs go
-  // everywhere. A text without quotes never opens a stretch, so all its
-  // spaces go.
+namespace {
+
+// Hands each character that the blank rules keep to keep, in order: spaces
+// go outside quoted stretches, tabs go everywhere. A text without quotes
+// never opens a stretch, so all its spaces go.
+template <class Keep>
+void eachKeptChar(std::string_view text, Keep keep) {
   bool quoted = false;
-  std::string::size_type kept = 0;
   for (char c : text) {
     if (c == '"') {
       quoted = !quoted;
     } else if (c == '\t' || (c == ' ' && !quoted)) {
       continue;
     }
-    text[kept++] = c;
+    keep(c);
   }
+}
+
+}  // namespace
+
+void stripBlanks(std::string& text) {
+  // The kept characters move forward in place: each is written at or before
+  // the place it is read from.
+  std::string::size_type kept = 0;
+  eachKeptChar(text, [&](char c) { text[kept++] = c; });
   text.resize(kept);
 }
 
 std::string strippedCopy(std::string_view line) {
-  std::string copy(line);
-  stripBlanks(copy);
+  // A text of the size it ends with, made once: names stay for the run.
+  std::size_t kept = 0;
+  eachKeptChar(line, [&](char) { ++kept; });
+  std::string copy;
+  copy.reserve(kept);
+  eachKeptChar(line, [&](char c) { copy.push_back(c); });
   return copy;
 }
 

@@ -149,8 +149,20 @@ bool isWritten(uilObjectKind kind) {
   return false;  // not reached: every kind is listed above
 }
 
-void writeValues(outputText& out, const velmoTextMap& values) {
+void writeValues(outputText& out, const velmoTextMap& values,
+                 const velmoMap<std::string, valueOrigin>* valueOrigins = nullptr,
+                 originRecorder* origins = nullptr) {
   for (auto entry = values.rbegin(); entry != values.rend(); ++entry) {
+    if (origins != nullptr && origins->active()) {
+      // A value stands for its statement; one whose place is not known,
+      // for the source.
+      auto origin = valueOrigins->find(entry->first);
+      if (origin != valueOrigins->end() && origin->second.line > 0) {
+        origins->mark(out, origin->second.path, origin->second.line);
+      } else {
+        origins->mark(out, nullptr, 1);
+      }
+    }
     out.line("value ", entry->first, " : ", entry->second, ";");
     out.itemDone();
   }
@@ -200,9 +212,10 @@ void uilSerializer::serializeTo(std::ostream& out, uilFile& file, generatedOrigi
                                 const std::string& sourcePath) {
   outputText text(out);
   originRecorder recorder(origins, sourcePath);
-  // Values, string tables and include lines stand for the source as a whole.
+  // Each value stands for its statement; string tables and include lines
+  // for the source as a whole.
+  ::writeValues(text, file.getValues(), &file.getValueOrigins(), &recorder);
   recorder.mark(text, nullptr, 1);
-  ::writeValues(text, file.getValues());
   writeLines(text, file.getStringTableLines());
   ::writeObjects(text, file.getObjects(), &recorder);
   recorder.mark(text, nullptr, 1);

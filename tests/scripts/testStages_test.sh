@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The last line of scripts/test.sh: stages run through scripts/testStages.sh
-# with stand-in commands (one passing with a test CTest skipped, one not run,
-# one failing), and the exact summary each ending prints.
+# with stand-in commands (passing with and without a test CTest skipped, one
+# not run, one failing), and the exact summary each ending prints.
 # Usage: testStages_test.sh <source-dir>
 set -eu
 source_dir=$(realpath "$1")
@@ -25,6 +25,7 @@ trap finish EXIT
 fake_ctest() { printf 'The following tests did not run:\n\t  2 - corpus_test (Skipped)\n'; }
 stage first "$work/build" fake_ctest
 stage second - true
+stage "no skip" "$work/build" echo "100% tests passed"
 not_run third --quick
 [ "\${1:-}" = fail ] && stage fourth - false
 exit 0
@@ -37,8 +38,8 @@ expect_last() {  # <expected summary> <run.sh argument>
   [ "$last" = "$1" ] || fail "last line: '$last', expected '$1'"
   echo "$status"
 }
-[ "$(expect_last "summary: first passed (N s, corpus_test skipped: corpus not found (set CORPUS_DIR): test skipped); second passed (N s); third not run (--quick)" pass)" = 0 ] ||
+[ "$(expect_last "summary: first passed (N s, corpus_test skipped: corpus not found (set CORPUS_DIR): test skipped); second passed (N s); no skip passed (N s); third not run (--quick)" pass)" = 0 ] ||
   fail "a passing run does not end with status 0"
-[ "$(expect_last "summary: first passed (N s, corpus_test skipped: corpus not found (set CORPUS_DIR): test skipped); second passed (N s); third not run (--quick); fourth FAILED (N s)" fail)" = 1 ] ||
+[ "$(expect_last "summary: first passed (N s, corpus_test skipped: corpus not found (set CORPUS_DIR): test skipped); second passed (N s); no skip passed (N s); third not run (--quick); fourth FAILED (N s)" fail)" = 1 ] ||
   fail "a failing run does not keep its status"
 echo "test stages checks passed"

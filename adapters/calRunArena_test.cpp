@@ -1,0 +1,106 @@
+// The run arena at level 0 (blocks cut from booked chunks, all given back at
+// the end) and at level 2 (every block a booked request of its own); the
+// binary runs once per level.
+#include "adapters/calRunArena.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "adapters/velmoContainers.h"
+#include "alloc/velmoState.h"
+#include "alloc/vlaRoutines.h"
+
+namespace {
+
+struct usage {
+  int32_t mallocs = 0;
+  int32_t frees = 0;
+  int32_t bytes = 0;
+};
+
+usage usageOf(const char* identifier) {
+  usage u;
+  if (const vlaIdRecord* r = VlaFindIdStat(identifier)) {
+    u.mallocs = r->calls[0];
+    u.frees = r->calls[3];
+    u.bytes = r->bytes[0];
+  }
+  return u;
+}
+
+// The bytes held now under the containers' identifier: its own figure at
+// level 2, where the allocator's tables also count in the total; the total
+// at level 0, where identifiers keep no figures.
+int32_t heldBytes() {
+  return vla.debugLevel == DbgLvl_None ? vla.currentTotal
+                                       : usageOf(kDefaultContainerIdentifier).bytes;
+}
+
+TEST(calRunArena, theNodesOfARunGoBackWhenItEnds) {
+  velmoStringList configure;  // the first adapter configures the allocator
+  const int32_t before = heldBytes();
+  const usage booked = usageOf(kDefaultContainerIdentifier);
+  {
+    calRunArena arena;
+    EXPECT_EQ(&arena, calRunArena::current());
+    velmoList<int> numbers;
+    for (int i = 0; i < 1000; ++i) {
+      numbers.push_back(i);
+    }
+    int expected = 0;
+    for (int n : numbers) {
+      EXPECT_EQ(expected++, n);
+    }
+    EXPECT_GT(heldBytes(), before);
+    numbers.clear();
+    if (vla.debugLevel == DbgLvl_None) {
+      EXPECT_GT(heldBytes(), before);  // cut from chunks: held until the run ends
+    } else {
+      // A request and a release of its own for every node.
+      EXPECT_EQ(booked.mallocs + 1000, usageOf(kDefaultContainerIdentifier).mallocs);
+      EXPECT_EQ(booked.frees + 1000, usageOf(kDefaultContainerIdentifier).frees);
+      EXPECT_EQ(before, heldBytes());
+    }
+  }
+  EXPECT_EQ(nullptr, calRunArena::current());
+  EXPECT_EQ(before, heldBytes());
+}
+
+TEST(calRunArena, largeBlocksAreRequestsOfTheirOwn) {
+  velmoStringList configure;
+  calRunArena arena;
+  const int32_t before = heldBytes();
+  void* large = arena.allocate(calRunArena::kLargestPooled + 1);
+  ASSERT_NE(nullptr, large);
+  std::memset(large, 0x5a, calRunArena::kLargestPooled + 1);
+  EXPECT_GT(heldBytes(), before);
+  arena.deallocate(large, calRunArena::kLargestPooled + 1);
+  EXPECT_EQ(before, heldBytes());
+}
+
+TEST(calRunArena, smallBlocksAreDistinctAndAligned) {
+  velmoStringList configure;
+  calRunArena arena;
+  char* last = nullptr;
+  for (std::size_t size : {1u, 7u, 8u, 24u, 4096u, 3u}) {
+    char* block = static_cast<char*>(arena.allocate(size));
+    ASSERT_NE(nullptr, block);
+    EXPECT_EQ(0u, reinterpret_cast<std::uintptr_t>(block) % calRunArena::kAlignment);
+    std::memset(block, 0x33, size);
+    EXPECT_NE(last, block);
+    last = block;
+  }
+}
+
+TEST(calRunArena, anArenaMadeInsideAnotherHandsBackTheOuterOne) {
+  velmoStringList configure;
+  calRunArena outer;
+  {
+    calRunArena inner;
+    EXPECT_EQ(&inner, calRunArena::current());
+  }
+  EXPECT_EQ(&outer, calRunArena::current());
+}
+
+}  // namespace
