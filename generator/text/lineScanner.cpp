@@ -72,11 +72,20 @@ void stripBlanks(std::string& text) {
 }
 
 std::string strippedCopy(std::string_view line) {
-  // A text of the size it ends with, made once: names stay for the run.
-  std::size_t kept = 0;
-  eachKeptChar(line, [&](char) { ++kept; });
+  // A text of the size it ends with, made once: names stay for the run. A
+  // line of the reader's buffer size is stripped into a buffer on the stack
+  // in one pass; a longer text is counted first.
+  constexpr std::size_t kStackSize = 256;
+  if (line.size() <= kStackSize) {
+    char kept[kStackSize];
+    std::size_t size = 0;
+    eachKeptChar(line, [&](char c) { kept[size++] = c; });
+    return std::string(kept, size);
+  }
+  std::size_t size = 0;
+  eachKeptChar(line, [&](char) { ++size; });
   std::string copy;
-  copy.reserve(kept);
+  copy.reserve(size);
   eachKeptChar(line, [&](char c) { copy.push_back(c); });
   return copy;
 }
@@ -115,11 +124,23 @@ bool isAllDigits(std::string_view text) {
 
 namespace {
 
+// The first character that is neither a space nor a tab; npos when there is
+// none. A plain loop: nearly every line opens with a few blanks, and a search
+// over a set of characters costs a call per character.
+std::string_view::size_type firstNonBlank(std::string_view line) {
+  for (std::string_view::size_type i = 0; i < line.size(); ++i) {
+    if (line[i] != ' ' && line[i] != '\t') {
+      return i;
+    }
+  }
+  return npos;
+}
+
 // True when the line's strippedCopy would begin with "!": stripping takes the
 // spaces and tabs in front of the first other character (a double quote
 // among them), and nothing after it can come first.
 bool opensWithMark(std::string_view line) {
-  std::string_view::size_type first = line.find_first_not_of(" \t");
+  std::string_view::size_type first = firstNonBlank(line);
   return first != npos && line[first] == '!';
 }
 
@@ -131,7 +152,7 @@ bool isCommentLine(std::string_view line) {
 }
 
 bool isBlankLine(std::string_view line) {
-  return line.find_first_not_of(" \t") == npos;
+  return firstNonBlank(line) == npos;
 }
 
 bool isIncludeLine(std::string_view line) {
