@@ -4,6 +4,7 @@
 // whenever it is full, and the close writes the rest.
 #include "generator/writer/uilSerializer.h"
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <string_view>
@@ -63,9 +64,8 @@ class outputText {
 
  private:
   void countLines() {
-    for (std::size_t at = counted_; (at = text_.find('\n', at)) != std::string::npos; ++at) {
-      ++lines_;
-    }
+    // One count over the stretch, not a search per line.
+    lines_ += std::count(text_.begin() + static_cast<std::ptrdiff_t>(counted_), text_.end(), '\n');
     counted_ = text_.size();
   }
 
