@@ -1,6 +1,8 @@
 // From an object header's class text to a new object of its class.
 #include "generator/objects/objectClassNames.h"
 
+#include <utility>
+
 #include "generator/objects/uilAtom.h"
 #include "generator/objects/uilForm.h"
 #include "generator/objects/uilGroup.h"
@@ -19,16 +21,16 @@ uilObjectKind kindOfClass(std::string_view className) {
   return uilObjectKind::atom;
 }
 
-uilObject* newObject(uilObjectKind kind, const std::string& name, const std::string& className) {
+uilObject* newObject(uilObjectKind kind, std::string name, std::string className) {
   switch (kind) {
     case uilObjectKind::form:
-      return new uilForm(name, className);
+      return new uilForm(std::move(name), std::move(className));
     case uilObjectKind::group:
-      return new uilGroup(name, className);
+      return new uilGroup(std::move(name), std::move(className));
     case uilObjectKind::handler:
-      return new uilHandler(name, className);
+      return new uilHandler(std::move(name), std::move(className));
     case uilObjectKind::atom:
-      return new uilAtom(name, className);
+      return new uilAtom(std::move(name), std::move(className));
   }
   return nullptr;  // not reached: every kind is listed above
 }

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <string>
+#include <utility>
 
 #include "generator/objects/uilKeyedObject.h"
 
@@ -16,8 +17,8 @@ class uilAtom : public uilKeyedObject {
   /// next line; a line without a key is kept stripped. No controls section.
   static const objectTable kTable;
 
-  uilAtom(const std::string& name, const std::string& className)
-      : uilKeyedObject(kTable, fields_.data(), nullptr, name, className) {}
+  uilAtom(std::string name, std::string className)
+      : uilKeyedObject(kTable, fields_.data(), nullptr, std::move(name), std::move(className)) {}
 
   /// Offsets the position by the handler's, shifts numeric identifiers by its
   /// identifier base, and puts its name and "_" in front of the other names.

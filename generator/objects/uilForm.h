@@ -5,6 +5,7 @@
 
 #include <array>
 #include <string>
+#include <utility>
 
 #include "adapters/velmoContainers.h"
 #include "generator/objects/uilKeyedObject.h"
@@ -17,8 +18,8 @@ class uilForm : public uilKeyedObject {
   /// any other "form_" line is kept stripped; a controls section.
   static const objectTable kTable;
 
-  uilForm(const std::string& name, const std::string& className)
-      : uilKeyedObject(kTable, fields_.data(), &controls_, name, className) {}
+  uilForm(std::string name, std::string className)
+      : uilKeyedObject(kTable, fields_.data(), &controls_, std::move(name), std::move(className)) {}
 
   /// A form is placed by the handler that stands for it: nothing changes.
   void qualifyForHandler(const uilHandler& handler) override;

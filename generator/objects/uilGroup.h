@@ -5,6 +5,7 @@
 
 #include <array>
 #include <string>
+#include <utility>
 
 #include "adapters/velmoContainers.h"
 #include "generator/objects/uilKeyedObject.h"
@@ -24,8 +25,8 @@ class uilGroup : public uilKeyedObject {
   /// line is kept stripped; a controls section.
   static const objectTable kTable;
 
-  uilGroup(const std::string& name, const std::string& className)
-      : uilKeyedObject(kTable, fields_.data(), &controls_, name, className) {}
+  uilGroup(std::string name, std::string className)
+      : uilKeyedObject(kTable, fields_.data(), &controls_, std::move(name), std::move(className)) {}
 
   /// Puts the handler's name and "_" in front of every control, the name and
   /// the emulation order (an empty order becomes the prefix alone).

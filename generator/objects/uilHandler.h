@@ -6,6 +6,7 @@
 
 #include <array>
 #include <string>
+#include <utility>
 
 #include "generator/objects/uilKeyedObject.h"
 
@@ -30,8 +31,8 @@ class uilHandler : public uilKeyedObject {
   /// the line itself. No controls section.
   static const objectTable kTable;
 
-  uilHandler(const std::string& name, const std::string& className)
-      : uilKeyedObject(kTable, fields_.data(), nullptr, name, className) {}
+  uilHandler(std::string name, std::string className)
+      : uilKeyedObject(kTable, fields_.data(), nullptr, std::move(name), std::move(className)) {}
 
   /// Nothing to qualify.
   void qualifyForHandler(const uilHandler& handler) override;

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <istream>
 #include <string>
+#include <utility>
 
 #include "adapters/velmoContainers.h"
 #include "generator/objects/objectTable.h"
@@ -65,8 +66,12 @@ class uilKeyedObject : public uilObject {
   /// controls list, or null. Both are members of the class, made after this
   /// base: nothing here touches them before the class's constructor ends.
   uilKeyedObject(const objectTable& table, std::string* fields, velmoStringList* controls,
-                 const std::string& name, const std::string& className)
-      : name_(name), className_(className), table_(table), fields_(fields), controls_(controls) {}
+                 std::string name, std::string className)
+      : name_(std::move(name)),
+        className_(std::move(className)),
+        table_(table),
+        fields_(fields),
+        controls_(controls) {}
 
   /// For clone(): copies what every class holds into the new copy.
   void copyInto(uilKeyedObject& copy) const;

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "files/descriptorGuard.h"
@@ -168,7 +169,8 @@ void readFileTreeAt(const std::string& reference, uilNode* node, const std::stri
 uilObject* createObject(const std::string& line) {
   std::string name = readObjectName(line);
   std::string className = readObjectClass(line);
-  return newObject(kindOfClass(className), name, className);
+  const uilObjectKind kind = kindOfClass(className);
+  return newObject(kind, std::move(name), std::move(className));
 }
 
 std::string sourceSearchName(const std::string& reference) {

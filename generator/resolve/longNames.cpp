@@ -297,5 +297,10 @@ std::string shortenName(const std::string& name) {
   if (name.size() <= 2 * kHalfName) {
     return name;
   }
-  return name.substr(0, kHalfName) + name.substr(name.size() - kHalfName);
+  // Made at its size in one piece: the new name is longer than a short text.
+  std::string shortName;
+  shortName.reserve(2 * kHalfName);
+  shortName.append(name, 0, kHalfName);
+  shortName.append(name, name.size() - kHalfName, kHalfName);
+  return shortName;
 }
