@@ -71,7 +71,9 @@ class nameTable {
   /// Key can be made from (a std::string is moved in when it can be).
   template <class Text>
   std::pair<std::size_t, bool> insert(Text&& name, Value value) {
-    if (slotsFor(names_.size() + 1) > slots_.size()) {
+    // Full when one more name would pass three quarters of the slots (the
+    // bound slotsFor keeps), a test made without counting the slots again.
+    if (names_.size() + 1 > slots_.size() / 4 * 3) {
       rebuild(slotsFor(names_.size() + 1));
     }
     const std::string_view text(name);
