@@ -30,10 +30,10 @@ void reportTableSpace() {
 
 // Clears a registered header's slot, given its index entry.
 inline void removeEntry(uintptr_t header, vlaAddrEntry* entry) {
-  const uint32_t slot = entry->slot;
+  const uint32_t slot = entry->slot();
   VlaIndexEraseEntry(vla.addrIndex, entry);
   vlaAddrBucket& bucket = bucketOf(header);
-  bucket.entries[slot] = 0;
+  bucket.entries[slot].header = 0;
   VlaSlotsMark(bucket.freeSlots, slot);
   if (vla.tableInsideCheck) {
     velmo_buffer_check(reinterpret_cast<void*>(header), vla.tableFenceCheck, vla.tableInsideCheck);
@@ -44,7 +44,7 @@ inline void removeEntry(uintptr_t header, vlaAddrEntry* entry) {
 template <bool marked>
 inline vlaBlockState classify(const void* user, vlaHeaderView* view, vlaAddrEntry** found) {
   const char* header = headerOf(user);
-  vlaAddrEntry* entry = VlaIndexFind(vla.addrIndex, addressOf(header));
+  vlaAddrEntry* entry = VlaFindEntry(addressOf(header));
   *found = entry;
   if (!entry) {
     // A pointer the table does not know is read only when its header lies in
@@ -69,7 +69,8 @@ inline vlaBlockState classify(const void* user, vlaHeaderView* view, vlaAddrEntr
   }
   // A size word or class that is not the one registered is damage in front
   // of the user area too; trusting it would read and fill past the block.
-  if (!VlaTagIs(fields + kLeadTagOffset, kLiveTag) || view->userSize != entry->userSize ||
+  const uint32_t registered = bucketOf(addressOf(header)).entries[entry->slot()].userSize;
+  if (!VlaTagIs(fields + kLeadTagOffset, kLiveTag) || view->userSize != registered ||
       static_cast<uint32_t>(view->memoryClass) > NonStandard) {
     return vlaBlockState::damaged;
   }
@@ -113,12 +114,12 @@ __attribute__((noinline)) bool growBucket(vlaAddrBucket& bucket) {
   if (capacity > reserved) {
     reserved = reserved * 2 > capacity ? reserved * 2 : capacity;
     if (!VlaSlotsGrow(bucket.freeSlots, reserved) ||
-        !growth.reserve(sizeof(uintptr_t) * reserved)) {
+        !growth.reserve(sizeof(vlaAddrSlot) * reserved)) {
       growth.refuse();
       return false;
     }
   }
-  bucket.entries = static_cast<uintptr_t*>(growth.commit());
+  bucket.entries = static_cast<vlaAddrSlot*>(growth.commit());
   bucket.capacity = capacity;
   bucket.reserved = reserved;
   return true;
@@ -138,16 +139,16 @@ inline __attribute__((always_inline)) bool addAddr(uintptr_t header, uint32_t us
   vlaAddrBucket& bucket = bucketOf(header);
   const uint32_t freed = bucket.freeSlots.first;
   if (freed != kNoSlot) {
-    bucket.entries[freed] = header;
+    bucket.entries[freed] = {header, userSize};
     VlaSlotsUnmark(bucket.freeSlots, freed);
-    VlaIndexInsert(vla.addrIndex, header, freed, userSize);
+    VlaIndexInsert(vla.addrIndex, header, freed);
     return true;
   }
   if (__builtin_expect(bucket.inUse == bucket.capacity, 0) && !growBucket(bucket)) {
     return false;
   }
-  bucket.entries[bucket.inUse] = header;
-  VlaIndexInsert(vla.addrIndex, header, bucket.inUse, userSize);
+  bucket.entries[bucket.inUse] = {header, userSize};
+  VlaIndexInsert(vla.addrIndex, header, bucket.inUse);
   ++bucket.inUse;
   return true;
 }
@@ -306,7 +307,7 @@ vlaErrorCode VlaFreeCheckedBlock(void* user, vlaHeaderView* view) {
 }
 
 void VlaRemoveAddr(uintptr_t header) {
-  vlaAddrEntry* entry = VlaIndexFind(vla.addrIndex, header);
+  vlaAddrEntry* entry = VlaFindEntry(header);
   if (!entry) {
     VlaReportError(kErrInternal, nullptr, kRtnRemoveAddr, nullptr);
     return;
@@ -314,9 +315,9 @@ void VlaRemoveAddr(uintptr_t header) {
   removeEntry(header, entry);
 }
 
-uintptr_t* VlaFindAddr(uintptr_t header) {
-  const vlaAddrEntry* entry = VlaIndexFind(vla.addrIndex, header);
-  return entry ? &bucketOf(header).entries[entry->slot] : nullptr;
+vlaAddrSlot* VlaFindAddr(uintptr_t header) {
+  const vlaAddrEntry* entry = VlaFindEntry(header);
+  return entry ? &bucketOf(header).entries[entry->slot()] : nullptr;
 }
 
 uintptr_t VlaNextAddr(int next) {
@@ -328,7 +329,7 @@ uintptr_t VlaNextAddr(int next) {
   while (vla.cursorBucket < kAddrBuckets) {
     const vlaAddrBucket& bucket = vla.addrBuckets[vla.cursorBucket];
     while (vla.cursorSlot < bucket.inUse) {
-      const uintptr_t entry = bucket.entries[vla.cursorSlot++];
+      const uintptr_t entry = bucket.entries[vla.cursorSlot++].header;
       if (entry != 0) {
         return entry;
       }
@@ -348,7 +349,7 @@ int velmo_buffer_check(const void* address, int fenceCheck, int insideCheck) {
   VlaNextAddr(0);
   for (uintptr_t h = VlaNextAddr(1); h != 0; h = VlaNextAddr(1)) {
     const char* header = reinterpret_cast<const char*>(h);
-    const uint32_t size = VlaIndexFind(vla.addrIndex, h)->userSize;
+    const uint32_t size = VlaFindAddr(h)->userSize;
     if (address && insideCheck && size > static_cast<uint32_t>(vla.context.smallThreshold) &&
         at > h && at < h + size + kCheckOverhead) {
       VlaReportError(kErrInsideBuffer, nullptr, kRtnAddAddr, address);
