@@ -354,8 +354,10 @@ inline void VlaUpdateTotals() {
   }
 }
 
-/// The same at level 0, which books no context field: the current total
-/// grows by a new block's total size, and the maximum total follows it.
+/// The same when a block of `handedOut` bytes in all is handed out: the
+/// current total grows by its size, and the maximum total follows it. At
+/// level 0 no context field is booked; at levels 1 and 2 the booked fields
+/// have just grown by that size, so their sum grows by it too.
 inline void VlaUpdateTotals(uint32_t handedOut) {
   VlaBump(vla.currentTotal, handedOut);
   if (vla.currentTotal > vla.maximumTotal) {

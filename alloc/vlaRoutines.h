@@ -317,11 +317,7 @@ void VlaAddAddr(uintptr_t header, uint32_t userSize);
 void VlaRemoveAddr(uintptr_t header);
 /// The index entry of a registered header, or null: a matching key is
 /// confirmed against the whole address in the slot it names.
-inline vlaAddrEntry* VlaFindEntry(uintptr_t header) {
-  const vlaAddrSlot* slots = vla.addrBuckets[VlaAddrBucketNumber(header)].entries;
-  return VlaIndexFind(vla.addrIndex, header,
-                      [slots, header](uint32_t slot) { return slots[slot].header == header; });
-}
+vlaAddrEntry* VlaFindEntry(uintptr_t header);
 /// The table slot holding the header, or null.
 vlaAddrSlot* VlaFindAddr(uintptr_t header);
 /// 0 resets the walk and gives 0; 1 gives the next registered header, 0 at the end.
