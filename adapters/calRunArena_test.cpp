@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "adapters/velmoContainers.h"
 #include "alloc/velmoState.h"
@@ -82,14 +84,24 @@ TEST(calRunArena, largeBlocksAreRequestsOfTheirOwn) {
 TEST(calRunArena, smallBlocksAreDistinctAndAligned) {
   velmoStringList configure;
   calRunArena arena;
-  char* last = nullptr;
-  for (std::size_t size : {1u, 7u, 8u, 24u, 4096u, 3u}) {
+  const std::size_t sizes[] = {1, 7, 8, 24, 4096, 3};
+  std::vector<char*> blocks;
+  for (std::size_t size : sizes) {
     char* block = static_cast<char*>(arena.allocate(size));
     ASSERT_NE(nullptr, block);
     EXPECT_EQ(0u, reinterpret_cast<std::uintptr_t>(block) % calRunArena::kAlignment);
     std::memset(block, 0x33, size);
-    EXPECT_NE(last, block);
-    last = block;
+    blocks.push_back(block);
+  }
+  for (std::size_t i = 0; i < blocks.size(); ++i) {
+    for (std::size_t j = 0; j < i; ++j) {
+      // No two overlap.
+      EXPECT_TRUE(blocks[j] + sizes[j] <= blocks[i] || blocks[i] + sizes[i] <= blocks[j]);
+    }
+  }
+  // Blocks of their own where the arena is not pooled.
+  for (std::size_t i = 0; i < blocks.size(); ++i) {
+    arena.deallocate(blocks[i], sizes[i]);
   }
 }
 

@@ -47,8 +47,12 @@ void installInterruptCleanup() {
   action.sa_handler = removeScratchFilesAndDie;
   action.sa_mask = cleanupSet();
   for (int signal : kCleanupSignals) {
+    // Only a signal left to its default action is taken over: one ignored
+    // stays ignored (nohup), and one the host program handles itself (a
+    // program linking the library, a fuzzer's timeout alarm) stays its own.
     struct sigaction before;
-    if (sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) {
+    if (sigaction(signal, nullptr, &before) != 0 || (before.sa_flags & SA_SIGINFO) != 0 ||
+        before.sa_handler != SIG_DFL) {
       continue;
     }
     sigaction(signal, &action, nullptr);

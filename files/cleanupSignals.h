@@ -10,7 +10,8 @@
 /// from outside the run (a terminal, kill, a closed pipe, a CPU-time limit),
 /// except SIGXFSZ, which is ignored: a write beyond the file-size limit
 /// fails as a write. A signal ignored when the run starts stays ignored, as
-/// under nohup. Called once, at the start of a run.
+/// under nohup, and one the host program already handles stays its own.
+/// Called at the start of a run.
 void installInterruptCleanup();
 
 /// Holds the cleanup signals back for the life of the object: one that

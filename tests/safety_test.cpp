@@ -291,6 +291,9 @@ TEST_F(safetyTest, anInterruptRemovesEveryScratchFile) {
                          SIGUSR2, SIGIO,   SIGVTALRM, SIGPROF, SIGXCPU, SIGTRAP, SIGABRT};
   for (const waitingRun& c : runs) {
     for (int signal : signals) {
+      if (signal == SIGTRAP && getenv("FENDRO_LAUNCHER_WRAPPER") != nullptr) {
+        continue;  // valgrind, the checker, has been seen to keep a SIGTRAP for itself and hang
+      }
       SCOPED_TRACE(std::string(c.input) + " " + strsignal(signal));
       folderState before = stateOf(tree_.path());
       bool sawScratch = false;
