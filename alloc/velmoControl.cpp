@@ -65,7 +65,7 @@ void velmo_alloc_set_title(const char* title) {
 
 bool VlaLiveUserSize(const void* address, uint32_t* userSize) {
   const uintptr_t header = reinterpret_cast<uintptr_t>(address) - kHeaderBytes;
-  if (!VlaIndexFind(vla.addrIndex, header)) {
+  if (!VlaFindEntry(header)) {
     return false;
   }
   const char* bytes = reinterpret_cast<const char*>(header);

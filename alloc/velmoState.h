@@ -163,15 +163,25 @@ struct vlaIdBucket {
   uint32_t count = 0;
 };
 
+/// One slot of an address-table bucket: a header address (0 for a slot
+/// freed by a removal) and the user size it was registered with, which a
+/// release trusts over the header's own word. A release that found the
+/// slot through the index confirms the address and reads the size in one
+/// cache line.
+struct alignas(16) vlaAddrSlot {
+  uintptr_t header;
+  uint32_t userSize;
+};
+
 /// One bucket of the address table. `capacity` is the booked capacity,
 /// which grows by 120 entries; `reserved` is what is really obtained, which
 /// grows by doubling, so that a large bucket is not copied every 120 entries.
 struct vlaAddrBucket {
-  uintptr_t* entries = nullptr;  ///< header addresses; 0 for a slot freed by a removal
-  uint32_t capacity = 0;         ///< booked entries
-  uint32_t inUse = 0;            ///< entries written so far (never lowered)
-  uint32_t reserved = 0;         ///< entries obtained
-  vlaSlotSet freeSlots;          ///< slots below inUse that hold 0
+  vlaAddrSlot* entries = nullptr;
+  uint32_t capacity = 0;  ///< booked entries
+  uint32_t inUse = 0;     ///< entries written so far (never lowered)
+  uint32_t reserved = 0;  ///< entries obtained
+  vlaSlotSet freeSlots;   ///< slots below inUse that hold 0
 };
 
 /// One arena of equal-sized elements (six words as booked).
@@ -235,7 +245,7 @@ struct vlaState {
   vlaAddrBucket addrBuckets[kAddrBuckets];
   uint32_t cursorBucket = 0;  ///< VlaNextAddr's position
   uint32_t cursorSlot = 0;
-  vlaAddrIndex addrIndex;  ///< header address -> slot and user size
+  vlaAddrIndex addrIndex;  ///< header address -> slot
   // Blocks handed out booked but unregistered, because the table had no
   // room for them (they can never be released); kept for VlaCheckTables.
   uint32_t unregisteredBlocks = 0;
@@ -344,8 +354,10 @@ inline void VlaUpdateTotals() {
   }
 }
 
-/// The same at level 0, which books no context field: the current total
-/// grows by a new block's total size, and the maximum total follows it.
+/// The same when a block of `handedOut` bytes in all is handed out: the
+/// current total grows by its size, and the maximum total follows it. At
+/// level 0 no context field is booked; at levels 1 and 2 the booked fields
+/// have just grown by that size, so their sum grows by it too.
 inline void VlaUpdateTotals(uint32_t handedOut) {
   VlaBump(vla.currentTotal, handedOut);
   if (vla.currentTotal > vla.maximumTotal) {

@@ -10,8 +10,8 @@
 namespace {
 
 void placeEntry(const vlaAddrIndex& index, const vlaAddrEntry& entry) {
-  uint32_t i = VlaIndexHome(index, entry.header);
-  while (index.entries[i].header != 0) {
+  uint32_t i = VlaIndexHome(index, entry.key);
+  while (index.entries[i].place != 0) {
     i = (i + 1) & (index.capacity - 1);
   }
   index.entries[i] = entry;
@@ -51,22 +51,12 @@ bool VlaIndexGrow(vlaAddrIndex& index) {
   grown.count = index.count;
   VlaIndexShape(grown, capacity);
   for (uint32_t i = 0; i < index.capacity; ++i) {
-    if (index.entries[i].header != 0) {
+    if (index.entries[i].place != 0) {
       placeEntry(grown, index.entries[i]);
     }
   }
   std::free(index.entries);
   index = grown;
-  return true;
-}
-
-bool VlaIndexErase(vlaAddrIndex& index, uintptr_t header, uint32_t* slot) {
-  vlaAddrEntry* found = VlaIndexFind(index, header);
-  if (!found) {
-    return false;
-  }
-  *slot = found->slot;
-  VlaIndexEraseEntry(index, found);
   return true;
 }
 
@@ -78,17 +68,17 @@ void VlaIndexEraseShift(vlaAddrIndex& index, vlaAddrEntry* entry) {
   // its home position does not lie between the hole and itself.
   for (;;) {
     i = (i + 1) & mask;
-    if (index.entries[i].header == 0) {
+    if (index.entries[i].place == 0) {
       break;
     }
-    uint32_t home = VlaIndexHome(index, index.entries[i].header);
+    uint32_t home = VlaIndexHome(index, index.entries[i].key);
     bool homeBetween = hole <= i ? (hole < home && home <= i) : (hole < home || home <= i);
     if (!homeBetween) {
       index.entries[hole] = index.entries[i];
       hole = i;
     }
   }
-  index.entries[hole] = {0, 0, 0};
+  index.entries[hole] = {0, 0};
   --index.count;
 }
 

@@ -1,6 +1,7 @@
 // The index beside the address table: a hash from header address to its slot
-// (and user size), and per bucket the set of slots freed by removals. The
-// table itself keeps its buckets, growth and walk order; the index only makes
+// in its bucket, and per bucket the set of slots freed by removals. The table
+// itself keeps its buckets (each slot the whole header address and the size
+// it was registered with), growth and walk order; the index only makes
 // lookup, removal and reuse of the lowest freed slot take constant time.
 // Lookup and insertion run on every block, so they are inline here.
 #ifndef FENDRO_ALLOC_VLAADDRINDEX_H_
@@ -8,13 +9,22 @@
 
 #include <cstdint>
 
-/// One registered header: where it stands in its bucket, and the user size it
-/// was registered with, which a release trusts over the header's own word.
+/// One registered header in 8 bytes, eight to a cache line: the low 32 bits
+/// of its address (the key) and where it stands in its bucket. The key
+/// alone does not tell two headers 4 GB apart; a lookup confirms a matching
+/// key against the whole address in the bucket's slot. Headers with the same
+/// key always share a bucket (its number comes from the low 20 bits), so
+/// the slot of a matching entry is always one of the looked-up header's
+/// bucket.
 struct vlaAddrEntry {
-  uintptr_t header;  ///< 0 marks an empty place
-  uint32_t slot;
-  uint32_t userSize;
+  uint32_t key;
+  uint32_t place;  ///< the slot + 1; 0 marks an empty place
+  uint32_t slot() const { return place - 1; }
 };
+
+inline uint32_t VlaIndexKey(uintptr_t header) {
+  return static_cast<uint32_t>(header);
+}
 
 /// Open addressing with linear probing, at most half full; removals shift
 /// the following entries back, so no tombstones build up.
@@ -47,14 +57,13 @@ inline constexpr int kIndexGroupBits = kIndexRegionShift - kIndexUnitShift;
 inline constexpr int kIndexRunBits = 4;
 inline constexpr int kIndexRunMinGroupBits = 12;
 
-inline uint32_t VlaIndexHomeWith(uintptr_t header, uint32_t hashShift, uint32_t runBits,
+inline uint32_t VlaIndexHomeWith(uint32_t key, uint32_t hashShift, uint32_t runBits,
                                  uint32_t runMask) {
-  const uint64_t region = static_cast<uint64_t>(header) >> kIndexRegionShift;
+  const uint64_t region = key >> kIndexRegionShift;
   const uint64_t spread = (region >> runBits) * 0x9E3779B97F4A7C15ull;
   const auto group = (static_cast<uint32_t>(spread >> hashShift) & ~runMask) |
                      (static_cast<uint32_t>(region) & runMask);
-  return group << kIndexGroupBits |
-         (static_cast<uint32_t>(header >> kIndexUnitShift) & ((1u << kIndexGroupBits) - 1));
+  return group << kIndexGroupBits | ((key >> kIndexUnitShift) & ((1u << kIndexGroupBits) - 1));
 }
 
 /// Sets the shape of the home function for a capacity (a power of two, at least 1024).
@@ -67,9 +76,9 @@ inline void VlaIndexShape(vlaAddrIndex& index, uint32_t capacity) {
   index.runMask = (1u << index.runBits) - 1;
 }
 
-/// The home place of a header in the index as it stands.
-inline uint32_t VlaIndexHome(const vlaAddrIndex& index, uintptr_t header) {
-  return VlaIndexHomeWith(header, index.hashShift, index.runBits, index.runMask);
+/// The home place of a key in the index as it stands.
+inline uint32_t VlaIndexHome(const vlaAddrIndex& index, uint32_t key) {
+  return VlaIndexHomeWith(key, index.hashShift, index.runBits, index.runMask);
 }
 
 /// Doubles the index (or makes the first one); false when memory was refused
@@ -85,45 +94,46 @@ inline bool VlaIndexReserve(vlaAddrIndex& index) {
   return VlaIndexGrow(index);
 }
 
-/// The entry of a header, or null.
-inline vlaAddrEntry* VlaIndexFind(const vlaAddrIndex& index, uintptr_t header) {
+/// The entry of a header, or null. `holds(slot)` tells whether the slot of
+/// an entry with the header's key holds that header (the whole address).
+template <typename Holds>
+inline vlaAddrEntry* VlaIndexFind(const vlaAddrIndex& index, uintptr_t header, Holds holds) {
   if (index.capacity == 0 || header == 0) {
     return nullptr;
   }
+  const uint32_t key = VlaIndexKey(header);
   const uint32_t mask = index.capacity - 1;
-  for (uint32_t i = VlaIndexHome(index, header);; i = (i + 1) & mask) {
+  for (uint32_t i = VlaIndexHome(index, key);; i = (i + 1) & mask) {
     vlaAddrEntry& entry = index.entries[i];
-    if (entry.header == header) {
-      return &entry;
-    }
-    if (entry.header == 0) {
+    if (entry.place == 0) {
       return nullptr;
+    }
+    if (entry.key == key && holds(entry.slot())) {
+      return &entry;
     }
   }
 }
 
 /// Adds a header that is not in the index; VlaIndexReserve must have succeeded.
-inline void VlaIndexInsert(vlaAddrIndex& index, uintptr_t header, uint32_t slot,
-                           uint32_t userSize) {
+inline void VlaIndexInsert(vlaAddrIndex& index, uintptr_t header, uint32_t slot) {
+  const uint32_t key = VlaIndexKey(header);
   const uint32_t mask = index.capacity - 1;
-  uint32_t i = VlaIndexHome(index, header);
-  while (index.entries[i].header != 0) {
+  uint32_t i = VlaIndexHome(index, key);
+  while (index.entries[i].place != 0) {
     i = (i + 1) & mask;
   }
-  index.entries[i] = {header, slot, userSize};
+  index.entries[i] = {key, slot + 1};
   ++index.count;
 }
 
-/// Removes a header; false when it was not there.
-bool VlaIndexErase(vlaAddrIndex& index, uintptr_t header, uint32_t* slot);
 /// Removes an entry whose run goes on past it (the rest of VlaIndexEraseEntry).
 void VlaIndexEraseShift(vlaAddrIndex& index, vlaAddrEntry* entry);
 /// Removes the entry that VlaIndexFind gave (the index unchanged since). An
 /// entry that ends its run is simply cleared, which is the common case.
 inline void VlaIndexEraseEntry(vlaAddrIndex& index, vlaAddrEntry* entry) {
   const uint32_t next = static_cast<uint32_t>(entry - index.entries + 1) & (index.capacity - 1);
-  if (__builtin_expect(index.entries[next].header == 0, 1)) {
-    *entry = {0, 0, 0};
+  if (__builtin_expect(index.entries[next].place == 0, 1)) {
+    *entry = {0, 0};
     --index.count;
     return;
   }

@@ -28,12 +28,26 @@ void reportTableSpace() {
   VlaReportError(kErrTableSpace, nullptr, kRtnAddAddr, nullptr);
 }
 
-// Clears a registered header's slot, given its index entry.
-inline void removeEntry(uintptr_t header, vlaAddrEntry* entry) {
-  const uint32_t slot = entry->slot;
-  VlaIndexEraseEntry(vla.addrIndex, entry);
+// Where a registered header was found: its index entry and its bucket.
+struct vlaFound {
+  vlaAddrEntry* entry = nullptr;
+  vlaAddrBucket* bucket = nullptr;
+};
+
+inline vlaFound findHeader(uintptr_t header) {
   vlaAddrBucket& bucket = bucketOf(header);
-  bucket.entries[slot] = 0;
+  const vlaAddrSlot* slots = bucket.entries;
+  return {VlaIndexFind(vla.addrIndex, header,
+                       [slots, header](uint32_t slot) { return slots[slot].header == header; }),
+          &bucket};
+}
+
+// Clears a registered header's slot, given where it was found.
+inline void removeEntry(uintptr_t header, const vlaFound& found) {
+  const uint32_t slot = found.entry->slot();
+  VlaIndexEraseEntry(vla.addrIndex, found.entry);
+  vlaAddrBucket& bucket = *found.bucket;
+  bucket.entries[slot].header = 0;
   VlaSlotsMark(bucket.freeSlots, slot);
   if (vla.tableInsideCheck) {
     velmo_buffer_check(reinterpret_cast<void*>(header), vla.tableFenceCheck, vla.tableInsideCheck);
@@ -42,11 +56,10 @@ inline void removeEntry(uintptr_t header, vlaAddrEntry* entry) {
 
 // The classification itself, inline in the release, which runs on every block.
 template <bool marked>
-inline vlaBlockState classify(const void* user, vlaHeaderView* view, vlaAddrEntry** found) {
+inline vlaBlockState classify(const void* user, vlaHeaderView* view, vlaFound* found) {
   const char* header = headerOf(user);
-  vlaAddrEntry* entry = VlaIndexFind(vla.addrIndex, addressOf(header));
-  *found = entry;
-  if (!entry) {
+  *found = findHeader(addressOf(header));
+  if (!found->entry) {
     // A pointer the table does not know is read only when its header lies in
     // an arena slab, which the allocator never gives back: there a released
     // element still carries its name handle and released mark. Memory that
@@ -69,7 +82,8 @@ inline vlaBlockState classify(const void* user, vlaHeaderView* view, vlaAddrEntr
   }
   // A size word or class that is not the one registered is damage in front
   // of the user area too; trusting it would read and fill past the block.
-  if (!VlaTagIs(fields + kLeadTagOffset, kLiveTag) || view->userSize != entry->userSize ||
+  const uint32_t registered = found->bucket->entries[found->entry->slot()].userSize;
+  if (!VlaTagIs(fields + kLeadTagOffset, kLiveTag) || view->userSize != registered ||
       static_cast<uint32_t>(view->memoryClass) > NonStandard) {
     return vlaBlockState::damaged;
   }
@@ -89,11 +103,11 @@ void VlaCountFault(vlaFault fault, const char* name) {
 }
 
 vlaBlockState VlaClassifyBlock(const void* user, vlaHeaderView* view, vlaAddrEntry** found) {
-  vlaAddrEntry* entry = nullptr;
+  vlaFound at;
   const vlaBlockState state =
-      vla.checker ? classify<true>(user, view, &entry) : classify<false>(user, view, &entry);
+      vla.checker ? classify<true>(user, view, &at) : classify<false>(user, view, &at);
   if (found) {
-    *found = entry;
+    *found = at.entry;
   }
   return state;
 }
@@ -113,12 +127,12 @@ __attribute__((noinline)) bool growBucket(vlaAddrBucket& bucket) {
   if (capacity > reserved) {
     reserved = reserved * 2 > capacity ? reserved * 2 : capacity;
     if (!VlaSlotsGrow(bucket.freeSlots, reserved) ||
-        !growth.reserve(sizeof(uintptr_t) * reserved)) {
+        !growth.reserve(sizeof(vlaAddrSlot) * reserved)) {
       growth.refuse();
       return false;
     }
   }
-  bucket.entries = static_cast<uintptr_t*>(growth.commit());
+  bucket.entries = static_cast<vlaAddrSlot*>(growth.commit());
   bucket.capacity = capacity;
   bucket.reserved = reserved;
   return true;
@@ -138,16 +152,16 @@ inline __attribute__((always_inline)) bool addAddr(uintptr_t header, uint32_t us
   vlaAddrBucket& bucket = bucketOf(header);
   const uint32_t freed = bucket.freeSlots.first;
   if (freed != kNoSlot) {
-    bucket.entries[freed] = header;
+    bucket.entries[freed] = {header, userSize};
     VlaSlotsUnmark(bucket.freeSlots, freed);
-    VlaIndexInsert(vla.addrIndex, header, freed, userSize);
+    VlaIndexInsert(vla.addrIndex, header, freed);
     return true;
   }
   if (__builtin_expect(bucket.inUse == bucket.capacity, 0) && !growBucket(bucket)) {
     return false;
   }
-  bucket.entries[bucket.inUse] = header;
-  VlaIndexInsert(vla.addrIndex, header, bucket.inUse, userSize);
+  bucket.entries[bucket.inUse] = {header, userSize};
+  VlaIndexInsert(vla.addrIndex, header, bucket.inUse);
   ++bucket.inUse;
   return true;
 }
@@ -227,7 +241,9 @@ void* allocChecked(uint32_t size, int memoryClass, vlaErrorCode* errorCode) {
   }
   VlaBump(VlaClassTotal(vla.context, cls), size);
   VlaBump(vla.context.bufferHeaderBytes, kCheckOverhead);
-  VlaUpdateTotals();
+  // The current total is the sum of the booked fields, which grew by the
+  // request: it grows by the same, without adding the five again.
+  VlaUpdateTotals(request);
   // The whole header in one store: size, class, an empty name handle, the live tag.
   uint32_t fields[4] = {size, static_cast<uint32_t>(cls), 0, 0};
   std::memcpy(&fields[3], kLiveTag, 4);
@@ -256,8 +272,8 @@ template <bool marked>
 vlaErrorCode freeChecked(void* user, vlaHeaderView& view) {
   char* header = headerOf(user);
   vla.lastReleasedSize = 0;
-  vlaAddrEntry* entry = nullptr;
-  switch (classify<marked>(user, &view, &entry)) {
+  vlaFound found;
+  switch (classify<marked>(user, &view, &found)) {
     case vlaBlockState::released:
       VlaCountFault(vlaFault::invalidFree, nameOfHandle(view.handle));
       return kErrAlreadyFreed;
@@ -279,10 +295,12 @@ vlaErrorCode freeChecked(void* user, vlaHeaderView& view) {
   if (view.userSize < kFillLimit) {
     VlaFill(user, kReleasedFill, view.userSize);
   }
+  const uint32_t total = view.userSize + kCheckOverhead;
   VlaBump(VlaClassTotal(vla.context, view.memoryClass), -int64_t{view.userSize});
   VlaBump(vla.context.bufferHeaderBytes, -int64_t{kCheckOverhead});
-  VlaUpdateTotals();
-  const uint32_t total = view.userSize + kCheckOverhead;
+  // The booked fields shrank by the block's total size, and so does their
+  // sum; a smaller total never passes the maximum.
+  VlaBump(vla.currentTotal, -int64_t{total});
   VlaPoke32As<marked>(header + kSizeOffset, total);
   vla.lastReleasedSize = total;
   // The index is unchanged since the classification found the entry, so the
@@ -293,7 +311,7 @@ vlaErrorCode freeChecked(void* user, vlaHeaderView& view) {
   } else {
     SysFree(header);
   }
-  removeEntry(addressOf(header), entry);
+  removeEntry(addressOf(header), found);
   return result;
 }
 
@@ -306,17 +324,21 @@ vlaErrorCode VlaFreeCheckedBlock(void* user, vlaHeaderView* view) {
 }
 
 void VlaRemoveAddr(uintptr_t header) {
-  vlaAddrEntry* entry = VlaIndexFind(vla.addrIndex, header);
-  if (!entry) {
+  const vlaFound found = findHeader(header);
+  if (!found.entry) {
     VlaReportError(kErrInternal, nullptr, kRtnRemoveAddr, nullptr);
     return;
   }
-  removeEntry(header, entry);
+  removeEntry(header, found);
 }
 
-uintptr_t* VlaFindAddr(uintptr_t header) {
-  const vlaAddrEntry* entry = VlaIndexFind(vla.addrIndex, header);
-  return entry ? &bucketOf(header).entries[entry->slot] : nullptr;
+vlaAddrEntry* VlaFindEntry(uintptr_t header) {
+  return findHeader(header).entry;
+}
+
+vlaAddrSlot* VlaFindAddr(uintptr_t header) {
+  const vlaFound found = findHeader(header);
+  return found.entry ? &found.bucket->entries[found.entry->slot()] : nullptr;
 }
 
 uintptr_t VlaNextAddr(int next) {
@@ -328,7 +350,7 @@ uintptr_t VlaNextAddr(int next) {
   while (vla.cursorBucket < kAddrBuckets) {
     const vlaAddrBucket& bucket = vla.addrBuckets[vla.cursorBucket];
     while (vla.cursorSlot < bucket.inUse) {
-      const uintptr_t entry = bucket.entries[vla.cursorSlot++];
+      const uintptr_t entry = bucket.entries[vla.cursorSlot++].header;
       if (entry != 0) {
         return entry;
       }
@@ -348,7 +370,7 @@ int velmo_buffer_check(const void* address, int fenceCheck, int insideCheck) {
   VlaNextAddr(0);
   for (uintptr_t h = VlaNextAddr(1); h != 0; h = VlaNextAddr(1)) {
     const char* header = reinterpret_cast<const char*>(h);
-    const uint32_t size = VlaIndexFind(vla.addrIndex, h)->userSize;
+    const uint32_t size = VlaFindAddr(h)->userSize;
     if (address && insideCheck && size > static_cast<uint32_t>(vla.context.smallThreshold) &&
         at > h && at < h + size + kCheckOverhead) {
       VlaReportError(kErrInsideBuffer, nullptr, kRtnAddAddr, address);

@@ -83,7 +83,7 @@ TEST_F(vlaBlock, nextRegistrationInABucketReusesTheFreedSlot) {
   void* victim = kept[150];
   const int b = bucketOfHeader(headerOfUser(victim));
   vlaAddrBucket& bucket = vla.addrBuckets[b];
-  const uintptr_t* entry = VlaFindAddr(headerOfUser(victim));
+  const vlaAddrSlot* entry = VlaFindAddr(headerOfUser(victim));
   ASSERT_NE(entry, nullptr);
   const auto slot = static_cast<uint32_t>(entry - bucket.entries);
   // Earlier freed slots of this bucket are taken first; use them up.
@@ -92,11 +92,12 @@ TEST_F(vlaBlock, nextRegistrationInABucketReusesTheFreedSlot) {
   }
   kept.erase(kept.begin() + 150);
   velmo_free(victim);
-  EXPECT_EQ(bucket.entries[slot], 0u);
+  EXPECT_EQ(bucket.entries[slot].header, 0u);
   const uint32_t inUse = bucket.inUse;
   void* reuser = allocateInto(b, kept);
   EXPECT_EQ(bucket.inUse, inUse);
-  EXPECT_EQ(bucket.entries[slot], headerOfUser(reuser));
+  EXPECT_EQ(bucket.entries[slot].header, headerOfUser(reuser));
+  EXPECT_EQ(bucket.entries[slot].userSize, kBlockSize);
   kept.push_back(reuser);
   releaseAll(kept);
 }

@@ -39,7 +39,7 @@ const char* checkBucket(uint32_t number, const vlaAddrBucket& bucket, uint32_t* 
   }
   uint32_t lowestFreed = kNoSlot;
   for (uint32_t slot = 0; slot < bucket.inUse; ++slot) {
-    const uintptr_t header = bucket.entries[slot];
+    const uintptr_t header = bucket.entries[slot].header;
     if (header == 0) {
       if (!slotMarked(bucket.freeSlots, slot)) {
         return "a freed slot of the address table is not marked free";
@@ -55,12 +55,12 @@ const char* checkBucket(uint32_t number, const vlaAddrBucket& bucket, uint32_t* 
     if (VlaAddrBucketNumber(header) != number) {
       return "a block is registered in a bucket its address does not select";
     }
-    const vlaAddrEntry* entry = VlaIndexFind(vla.addrIndex, header);
-    if (!entry || entry->slot != slot) {
+    const vlaAddrEntry* entry = VlaFindEntry(header);
+    if (!entry || entry->slot() != slot) {
       return "a registered block is missing from the index or indexed at another slot";
     }
     ++*live;
-    *userBytes += entry->userSize;
+    *userBytes += bucket.entries[slot].userSize;
   }
   if (bucket.freeSlots.first != lowestFreed) {
     return "a bucket's lowest freed slot is not the one kept beside its tree";
@@ -84,6 +84,19 @@ const char* checkAddressTable() {
   const vlaAddrIndex& index = vla.addrIndex;
   if (index.count != live || index.count > index.capacity / 2) {
     return "the index does not hold exactly the registered blocks";
+  }
+  // A key's low 20 bits select its bucket, so every entry names a slot of
+  // the bucket its key selects, and that slot holds an address with the key.
+  for (uint32_t i = 0; i < index.capacity; ++i) {
+    const vlaAddrEntry& entry = index.entries[i];
+    if (entry.place == 0) {
+      continue;
+    }
+    const vlaAddrBucket& bucket = vla.addrBuckets[VlaAddrBucketNumber(entry.key)];
+    if (entry.slot() >= bucket.inUse ||
+        VlaIndexKey(bucket.entries[entry.slot()].header) != entry.key) {
+      return "an index entry names a slot that does not hold an address with its key";
+    }
   }
   // Every block handed out is booked: the registered ones and those the
   // table had no room for.

@@ -311,12 +311,15 @@ inline vlaErrorCode VlaFreeBlock(void* user) {
   return VlaFreeLevel0(user);
 }
 
-/// Registers a header; userSize is kept beside the entry.
+/// Registers a header; userSize is kept in its slot.
 void VlaAddAddr(uintptr_t header, uint32_t userSize);
 /// Removes a header (error 8 when it is missing).
 void VlaRemoveAddr(uintptr_t header);
-/// The table entry holding the header, or null.
-uintptr_t* VlaFindAddr(uintptr_t header);
+/// The index entry of a registered header, or null: a matching key is
+/// confirmed against the whole address in the slot it names.
+vlaAddrEntry* VlaFindEntry(uintptr_t header);
+/// The table slot holding the header, or null.
+vlaAddrSlot* VlaFindAddr(uintptr_t header);
 /// 0 resets the walk and gives 0; 1 gives the next registered header, 0 at the end.
 uintptr_t VlaNextAddr(int next);
 /// Called once at configuration.

@@ -461,17 +461,16 @@ class run {
     size_t walked = 0;
     VlaNextAddr(0);
     for (uintptr_t h = VlaNextAddr(1); h != 0; h = VlaNextAddr(1)) {
-      const vlaAddrEntry* entry = VlaIndexFind(vla.addrIndex, h);
+      const vlaAddrEntry* entry = VlaFindEntry(h);
       CHECK(entry != nullptr, 0);
-      CHECK(VlaFindAddr(h) != nullptr && *VlaFindAddr(h) == h, 0);
+      CHECK(VlaFindAddr(h) != nullptr && VlaFindAddr(h)->header == h, 0);
       ++walked;
     }
     CHECK(walked == count, static_cast<long>(walked));
     for (const modelBlock& b : blocks_) {
       if (!b.fromRuntime) {
-        const vlaAddrEntry* entry =
-            VlaIndexFind(vla.addrIndex, reinterpret_cast<uintptr_t>(b.user) - kHeaderBytes);
-        CHECK(entry != nullptr && entry->userSize == b.size, b.size);
+        const vlaAddrSlot* slot = VlaFindAddr(reinterpret_cast<uintptr_t>(b.user) - kHeaderBytes);
+        CHECK(slot != nullptr && slot->userSize == b.size, b.size);
       }
     }
     // No tag is damaged where no fault was made.
