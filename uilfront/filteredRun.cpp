@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "files/wholeWrite.h"
+
 namespace {
 
 /// One of the program's streams: bytes read but not yet a whole line.
@@ -21,19 +23,6 @@ struct filteredStream {
   streamFilter* filter = nullptr;
   std::string pending;
 };
-
-void writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = write(fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) {
-      continue;
-    }
-    if (written <= 0) {
-      return;  // nowhere to write (a closed pipe): the program still runs to its end
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-}
 
 /// Passes every complete line of pending through the filter; at the end of
 /// the stream also the last piece, which has no line end.
@@ -52,7 +41,9 @@ void flushLines(filteredStream& stream, bool atEnd) {
     }
     out += stream.filter->finish();
   }
-  writeAll(stream.to, out);
+  // A write that fails (nobody reads the stream any more) loses the text;
+  // the program still runs to its end.
+  writeAllTo(stream.to, out.data(), out.size());
 }
 
 [[noreturn]] void execChild(const std::string& program, const std::vector<std::string>& args,

@@ -9,11 +9,10 @@
 #include <string>
 #include <string_view>
 
+#include "files/wholeWrite.h"
 #include "generator/objects/uilKeyedObject.h"
 
 namespace {
-
-constexpr std::size_t kOutputBlockBytes = 1 << 20;
 
 constexpr std::string_view kIndent8 = "        ";
 constexpr std::string_view kIndent12 = "            ";
@@ -44,7 +43,7 @@ class outputText {
   }
   /// Between two values or objects: writes the block once it is full.
   void itemDone() {
-    if (text_.size() >= kOutputBlockBytes) {
+    if (text_.size() >= kWriteBlockBytes) {
       flush();
     }
   }
