@@ -1,6 +1,10 @@
 // The chunks of a run's arena.
 #include "adapters/calRunArena.h"
 
+#include <sys/mman.h>
+
+#include <cstdint>
+
 #include "alloc/velmoState.h"
 
 calRunArena* calRunArena::current_ = nullptr;
@@ -24,14 +28,20 @@ calRunArena::~calRunArena() {
 }
 
 void* calRunArena::allocateInNewChunk(std::size_t rounded) {
-  void* chunk = adapter_.allocate(static_cast<uint32_t>(kChunkBytes), nullptr);
+  // Only the first page of the request before the boundary is touched (the
+  // link to the chunk before); the rest of it is never used. A refusal of
+  // the advice leaves ordinary pages.
+  void* chunk = adapter_.allocate(static_cast<uint32_t>(kChunkBytes + kHugePageBytes), nullptr);
   if (chunk == nullptr) {
     return nullptr;
   }
   *static_cast<void**>(chunk) = lastChunk_;
   lastChunk_ = chunk;
-  next_ = static_cast<char*>(chunk) + kAlignment;
-  end_ = static_cast<char*>(chunk) + kChunkBytes;
+  const std::uintptr_t after = reinterpret_cast<std::uintptr_t>(chunk) + kAlignment;
+  char* used = reinterpret_cast<char*>((after + kHugePageBytes - 1) & ~(kHugePageBytes - 1));
+  madvise(used, kChunkBytes, MADV_HUGEPAGE);
+  next_ = used;
+  end_ = used + kChunkBytes;
   char* block = next_;
   next_ += rounded;
   return block;

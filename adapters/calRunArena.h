@@ -5,6 +5,10 @@
 // At level 0 (and without the allocator's listing) small blocks are cut from
 // chunks that the tracked allocator gives out under the containers'
 // identifier, so the chunks are booked and checked like any other block.
+// A run touches tens of megabytes of them once, page by page: each chunk is
+// requested a huge page larger than it is used, so that the part used can
+// start on a huge-page boundary and be advised onto huge pages, one fault
+// for each 2 MiB instead of one for each 4 KiB.
 // At levels 1 and 2 every block is a request of its own to velmo_malloc and
 // velmo_free, so that each is still seen, checked and booked under its
 // identifier. Blocks larger than a chunk's share (the arrays of vectors and
@@ -53,7 +57,9 @@ class calRunArena {
     }
   }
 
-  static constexpr std::size_t kChunkBytes = std::size_t{1} << 20;
+  /// The part of a chunk blocks are cut from, and the alignment it starts on.
+  static constexpr std::size_t kChunkBytes = std::size_t{2} << 20;
+  static constexpr std::size_t kHugePageBytes = std::size_t{2} << 20;
   static constexpr std::size_t kLargestPooled = 4096;
   static constexpr std::size_t kAlignment = 8;
 
@@ -62,7 +68,7 @@ class calRunArena {
 
   calVELMOAllocator adapter_;
   bool pooled_;
-  void* lastChunk_ = nullptr;  // each chunk begins with the one before it
+  void* lastChunk_ = nullptr;  // each chunk's request begins with the one before it
   char* next_ = nullptr;
   char* end_ = nullptr;
   calRunArena* previous_;

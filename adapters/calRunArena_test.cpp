@@ -105,6 +105,30 @@ TEST(calRunArena, smallBlocksAreDistinctAndAligned) {
   }
 }
 
+TEST(calRunArena, chunksAreCutFromAHugePageBoundaryWithinTheirRequest) {
+  velmoStringList configure;
+  calRunArena arena;
+  // Three chunks' worth, every byte written: a block outside the request
+  // would be caught by the sanitizer and memory-checker builds.
+  constexpr std::size_t kPerChunk = calRunArena::kChunkBytes / calRunArena::kLargestPooled;
+  constexpr std::size_t kBlocks = 3 * kPerChunk;
+  std::vector<char*> blocks;
+  for (std::size_t i = 0; i < kBlocks; ++i) {
+    char* block = static_cast<char*>(arena.allocate(calRunArena::kLargestPooled));
+    ASSERT_NE(nullptr, block);
+    std::memset(block, 0x44, calRunArena::kLargestPooled);
+    blocks.push_back(block);
+  }
+  if (vla.debugLevel == DbgLvl_None) {
+    for (std::size_t first = 0; first < kBlocks; first += kPerChunk) {
+      EXPECT_EQ(0u, reinterpret_cast<std::uintptr_t>(blocks[first]) % calRunArena::kHugePageBytes);
+    }
+  }
+  for (char* block : blocks) {
+    arena.deallocate(block, calRunArena::kLargestPooled);
+  }
+}
+
 TEST(calRunArena, anArenaMadeInsideAnotherHandsBackTheOuterOne) {
   velmoStringList configure;
   calRunArena outer;
