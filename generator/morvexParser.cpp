@@ -5,7 +5,6 @@
 #include "generator/reader/uilFile.h"
 #include "generator/resolve/longNames.h"
 #include "generator/resolve/referenceResolver.h"
-#include "generator/writer/descriptorOutput.h"
 #include "generator/writer/uilSerializer.h"
 
 void morvexParser::readSourceTree() {
@@ -44,9 +43,6 @@ bool morvexParser::write(const std::optional<std::string>& outputName) {
 }
 
 bool morvexParser::writeTo(int descriptor, generatedOrigins* origins) {
-  descriptorBuffer block(descriptor);
-  std::ostream out(&block);
   uilSerializer serializer;
-  serializer.serializeTo(out, *root_->getFile(), origins, sourceName_);
-  return block.finish() && out.good();
+  return serializer.serializeTo(descriptor, *root_->getFile(), origins, sourceName_);
 }

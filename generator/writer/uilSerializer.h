@@ -29,6 +29,10 @@ class uilSerializer : public Serializer {
   /// source, everything else from sourcePath (line 1).
   void serializeTo(std::ostream& out, uilFile& file, generatedOrigins* origins = nullptr,
                    const std::string& sourcePath = std::string());
+  /// The same to a file the caller opened and keeps open, in large writes;
+  /// false when it could not be written whole.
+  bool serializeTo(int descriptor, uilFile& file, generatedOrigins* origins = nullptr,
+                   const std::string& sourcePath = std::string());
 
   /// One "value" line per entry, in descending name order.
   void writeValues(std::ostream& out, const velmoTextMap& values);
