@@ -11,7 +11,7 @@ Rows (all of them when none is named):
   cat      wall time of fendro on the --objects tree against cat of the same
            files into a file (each byte read once and written once)
   writes   write calls of fendro on the --objects tree against the number of
-           1 MiB blocks that its output file and the generated file fill
+           1 MiB blocks that its output file fills
            (cat is no peer here: it copies inside the kernel, without write
            calls)
   memory   peak resident memory of fendro on the --objects tree against the
@@ -90,9 +90,9 @@ class bench:
         subprocess.run(self.fendro_argv(), cwd=tree, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL, check=True, env=env)
         elapsed = time.perf_counter() - start
-        leftovers = [f for f in os.listdir(tree) if f.startswith("fendrotmp")]
+        leftovers = [f for f in os.listdir(tree) if ".fendro" in f]
         if leftovers:
-            sys.exit("temporary files left behind: %s" % leftovers)
+            sys.exit("scratch files left behind: %s" % leftovers)
         return elapsed
 
     def cat_argv(self, tree):
@@ -157,11 +157,11 @@ class bench:
         ours = self.write_calls(self.fendro_argv(), tree, subprocess.DEVNULL)
         if ours is None:
             return [("generator write calls", "(strace is not installed)", float("nan"), "", "")]
-        # The generated file is as large as the merged output, less the marker
-        # lines; the console messages add a few calls of their own.
-        blocks = 2 * math.ceil(os.path.getsize(self.out) / (1 << 20))
+        # The generated text goes to no file; the console messages add a few
+        # calls of their own.
+        blocks = math.ceil(os.path.getsize(self.out) / (1 << 20))
         return [("generator write calls, %d objects" % self.args.objects,
-                 "1 MiB blocks of its two files", ours / blocks, "about 1",
+                 "1 MiB blocks of its output file", ours / blocks, "about 1",
                  "%d calls for %d blocks" % (ours, blocks))]
 
     def row_memory(self):

@@ -3,10 +3,9 @@
 // a form-handler source main.uil and up to three handler files h1.uil,
 // h2.uil and h3.uil, and the generator runs on main.uil.
 //
-// Expected outcomes: a generated file, nothing generated, a uilException
+// Expected outcomes: generated text, nothing generated, a uilException
 // (banner, status -1), or uilMissingSource for a handler file found nowhere
-// (the merge ends the run there). A generated file must be removed by the
-// caller; none may be left after a failed run.
+// (the merge ends the run there). A failed run hands no text over.
 #include <stdio.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -59,22 +58,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     writeFile(name, rest.substr(0, cut));
     rest = cut == std::string_view::npos ? std::string_view() : rest.substr(cut + 4);
   }
-  std::string temporaryName;
+  std::string text;
   bool generated = false;
   int status = 0;
   try {
-    status = runGeneratorForTests("main.uil", {}, temporaryName, generated);
+    status = runGeneratorForTests("main.uil", {}, text, generated);
   } catch (const uilMissingSource&) {
     status = -1;  // a handler file found nowhere: the merge ends the run there
   }
-  if (status == -1 && !temporaryName.empty()) {
-    abort();  // a failed run must leave no file behind
+  if (status == -1 && !text.empty()) {
+    abort();  // a failed run must hand nothing over
   }
-  if (generated != !temporaryName.empty() && status == 0) {
+  if (generated != !text.empty() && status == 0) {
     abort();
-  }
-  if (!temporaryName.empty()) {
-    remove(temporaryName.c_str());
   }
   return 0;
 }

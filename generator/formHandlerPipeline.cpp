@@ -1,19 +1,14 @@
-// One generator run, from the source to the generated temporary file; the
-// single place where the generator's errors are caught and reported.
+// One generator run, from the source to the generated text handed to the
+// caller; the single place where the generator's errors are caught and
+// reported.
 #include "generator/formHandlerPipeline.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string_view>
 #include <vector>
 
 #include "adapters/calRunArena.h"
-#include "files/descriptorGuard.h"
 #include "files/pieceLength.h"
-#include "files/uniqueFile.h"
 #include "generator/errors/errorBanner.h"
 #include "generator/errors/uilException.h"
 #include "generator/morvexParser.h"
@@ -68,43 +63,39 @@ bool isFormHandlerText(const char* data, size_t size) {
   return false;
 }
 
-std::vector<std::string> generatedFileFolders() {
-  const char* fallback = std::getenv("TMPDIR");
-  return {".", fallback != nullptr && *fallback != '\0' ? fallback : "/tmp"};
-}
-
 int runFormHandlerGenerator(const openedSource& source, const generatorRunHooks& hooks,
                             bool& generated) {
   generated = false;
-  // Gone after the parser: the tree is released before the arena ends.
-  calRunArena arena;
-  treeReading reading = hooks.reading;
-  reading.valueOrigins = hooks.origins != nullptr;
-  morvexParser parser(source, reading);
-  try {
-    parser.readSourceTree();
-    if (parser.hasHandlers()) {
-      parser.resolveObjects();
-      parser.resolveHandlers();
-      parser.shortenLongNames();
-      parser.sortIncludeLines();
-      std::string generatedName;
-      int descriptor = hooks.makeGeneratedFile(generatedName);
-      if (descriptor < 0) {
-        std::string pattern = generatedFileFolders().back() + "/" + kGeneratedFilePrefix + "XXXXXX";
-        throw uilFileError(pattern, "Can't open", pattern);
+  generatedText text(hooks.takeGenerated, hooks.origins, source.path);
+  std::vector<std::string> includeLines;
+  bool written = false;
+  {
+    // Gone after the parser: the tree is released before the arena ends.
+    calRunArena arena;
+    treeReading reading = hooks.reading;
+    reading.valueOrigins = hooks.origins != nullptr;
+    morvexParser parser(source, reading);
+    try {
+      parser.readSourceTree();
+      if (parser.hasHandlers()) {
+        parser.resolveObjects();
+        parser.resolveHandlers();
+        parser.shortenLongNames();
+        parser.sortIncludeLines();
+        includeLines = parser.writeTo(text);
+        written = true;
       }
-      if (!parser.writeTo(descriptor, hooks.origins)) {
-        throw uilFileError(generatedName, "Can't write", generatedName);
-      }
-      generated = true;
+    } catch (const uilException& error) {
+      printGeneratorErrorBanner(error);
+      printGeneratorErrorLine(error);
+      parser.releaseTree();
+      return -1;
     }
-  } catch (const uilException& error) {
-    printGeneratorErrorBanner(error);
-    printGeneratorErrorLine(error);
     parser.releaseTree();
-    return -1;
   }
-  parser.releaseTree();
+  if (written) {
+    text.writeIncludeLines(includeLines);
+    generated = text.finish();
+  }
   return 0;
 }

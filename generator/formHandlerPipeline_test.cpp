@@ -19,6 +19,7 @@
 #include <map>
 #include <vector>
 
+#include "adapters/calRunArena.h"
 #include "files/includePath.h"
 #include "generator/errors/missingSource.h"
 #include "generator/generatorRunForTests.h"
@@ -32,14 +33,13 @@ namespace {
 
 const fs::path kCaseRoot = fs::path(FENDRO_SOURCE_DIR) / "generator" / "testdata";
 
-std::vector<std::string> temporaryFilesIn(const std::string& directory) {
+// The names in a folder and below it, sorted.
+std::vector<std::string> namesIn(const std::string& directory) {
   std::vector<std::string> found;
-  for (const fs::directory_entry& entry : fs::directory_iterator(directory)) {
-    std::string name = entry.path().filename().string();
-    if (name.rfind("fendrotmp", 0) == 0) {
-      found.push_back(name);
-    }
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(directory)) {
+    found.push_back(fs::relative(entry.path(), directory).string());
   }
+  std::sort(found.begin(), found.end());
   return found;
 }
 
@@ -70,29 +70,26 @@ TEST_P(generatorCase, generatesExactly) {
   inDirectory here(tree.path());
   const std::vector<std::string> directories = golden.lines("include_dirs");
 
-  std::string temporaryName;
+  const std::vector<std::string> before = namesIn(tree.path());
+  std::string text;
   bool generated = false;
   int status = 0;
   std::string missing;
   testing::internal::CaptureStdout();
   try {
-    status = runGeneratorForTests("main.uil", directories, temporaryName, generated);
+    status = runGeneratorForTests("main.uil", directories, text, generated);
   } catch (const uilMissingSource& error) {
     missing = error.name() + "\n";
   }
   std::string out = testing::internal::GetCapturedStdout();
   std::map<std::string, std::string> files;
   if (generated) {
-    // The file is made in the working directory, readable by its owner only.
-    EXPECT_EQ(0u, temporaryName.rfind("./fendrotmp", 0)) << temporaryName;
-    EXPECT_EQ(fs::perms::owner_read | fs::perms::owner_write,
-              fs::status(temporaryName).permissions());
-    files["generated.uil"] = readWholeFile(temporaryName);
-    std::remove(temporaryName.c_str());
+    files["generated.uil"] = text;
   } else {
-    EXPECT_EQ("", temporaryName);
+    EXPECT_EQ("", text);
   }
-  EXPECT_THAT(temporaryFilesIn(tree.path()), testing::IsEmpty());
+  // The run makes no file of its own.
+  EXPECT_EQ(before, namesIn(tree.path()));
   golden.expect({{"stdout", out},
                  {"status", status == 0 ? "" : std::to_string(status) + "\n"},
                  {"missing", missing}},
@@ -112,90 +109,73 @@ const std::string kSmallSource =
 const std::string kSmallForms =
     "object f : QarnForm\n{\narguments\n{\n}\ncontrols\n{\nuser_defined a;\n}\n};\n";
 
-TEST(runFormHandlerGenerator, fallsBackToTheTemporaryDirectory) {
+// The text comes in blocks that each end with a line end; the include
+// lines that end it come after the run's arena is gone (the tree with it),
+// so that whatever the taker does with them does not meet the tree. Every
+// file read is reported.
+TEST(runFormHandlerGenerator, handsTheTextOverInBlocksTheIncludeLinesAfterTheTree) {
   tempTree tree;
-  tree.write("src/main.uil", kSmallSource);
-  tree.write("src/forms.uil", kSmallForms);
-  tree.write("tmp/.keep", "");
-  const char* previous = std::getenv("TMPDIR");
-  std::string saved = previous ? previous : "";
-  ::setenv("TMPDIR", tree.at("tmp").c_str(), 1);
-  std::string temporaryName;
-  bool generated = false;
-  int status;
-  {
-    // Nothing can be created in /proc, not even by root.
-    inDirectory here("/proc");
-    status =
-        runGeneratorForTests(tree.at("src/main.uil"), {tree.at("src")}, temporaryName, generated);
-  }
-  if (previous) {
-    ::setenv("TMPDIR", saved.c_str(), 1);
-  } else {
-    ::unsetenv("TMPDIR");
-  }
-  EXPECT_EQ(0, status);
-  EXPECT_TRUE(generated);
-  EXPECT_EQ(0u, temporaryName.rfind(tree.at("tmp/fendrotmp"), 0)) << temporaryName;
-  EXPECT_NE(std::string::npos, readWholeFile(temporaryName).find("object h1:user_defined"));
-}
-
-// The generated file is written through the descriptor that made it, never
-// by name: here the name is a link to another file by the time the run
-// writes, and that file must stay as it is. Every file read is reported.
-TEST(runFormHandlerGenerator, writesOnlyThroughTheDescriptorItWasGiven) {
-  tempTree tree;
-  tree.write("main.uil", kSmallSource);
+  tree.write("main.uil", kSmallSource + "include file 'decl.uil.h';\n");
   tree.write("forms.uil", kSmallForms);
-  tree.write("victim.uil", "keep me\n");
   inDirectory here(tree.path());
-  int made = -1;
+  struct block {
+    std::string text;
+    bool arenaGone;
+  };
+  std::vector<block> blocks;
   std::vector<std::string> read;
   generatorRunHooks hooks;
-  hooks.makeGeneratedFile = [&](std::string& name) {
-    name = tree.at("fendrotmpswapped");
-    made = ::open(tree.at("private").c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
-    ::unlink(tree.at("private").c_str());
-    ::symlink(tree.at("victim.uil").c_str(), name.c_str());
-    return made;
+  hooks.takeGenerated = [&](const char* bytes, std::size_t size) {
+    blocks.push_back({std::string(bytes, size), calRunArena::current() == nullptr});
+    return true;
   };
   hooks.reading.observer = [&](const sourceVisit& visit) { read.push_back(visit.path); };
   bool generated = false;
   sourceForTests source("main.uil");
   ASSERT_EQ(0, runFormHandlerGenerator(source.source, hooks, generated));
   EXPECT_TRUE(generated);
-  const int descriptor = made;
-  EXPECT_EQ("keep me\n", tree.read("victim.uil"));
   EXPECT_EQ((std::vector<std::string>{"main.uil", "forms.uil"}), read);
-  std::string written(4096, '\0');
-  ssize_t size = ::pread(descriptor, written.data(), written.size(), 0);
-  ASSERT_GT(size, 0);
-  written.resize(static_cast<std::size_t>(size));
-  EXPECT_NE(std::string::npos, written.find("object h1:user_defined procedure")) << written;
-  ::close(descriptor);
+  std::string text;
+  for (const block& b : blocks) {
+    ASSERT_FALSE(b.text.empty());
+    EXPECT_EQ('\n', b.text.back());
+    if (b.text.find("include file") != std::string::npos) {
+      EXPECT_TRUE(b.arenaGone);
+    }
+    text += b.text;
+  }
+  EXPECT_NE(std::string::npos, text.find("object h1:user_defined procedure")) << text;
+  EXPECT_EQ("include file 'decl.uil.h';\n", text.substr(text.rfind("include")));
 }
 
-// In a child process: files may grow to 1 byte, so the first line of the
-// output cannot be written (nor a captured stream: the banner goes to the
-// real standard output). What the run did comes back as the exit status,
-// one bit per check.
-void runWithTinyFileLimit() {
-  ::signal(SIGXFSZ, SIG_IGN);
-  rlimit limit{1, 1};
-  ::setrlimit(RLIMIT_FSIZE, &limit);
-  std::string temporaryName;
-  bool generated = true;
-  int status = runGeneratorForTests("main.uil", {}, temporaryName, generated);
-  bool clean = temporaryFilesIn(".").empty() && temporaryName.empty() && !generated;
-  std::exit((status == -1 ? 1 : 0) | (clean ? 2 : 0));
-}
-
-TEST(runFormHandlerGenerator, aFailedWriteIsAFailureAndLeavesNoFile) {
+// A taker that refuses a block gets no other: the run ends normally, and
+// nothing counts as generated. The text here is several blocks long.
+TEST(runFormHandlerGenerator, aRefusedBlockEndsTheWriting) {
   tempTree tree;
-  tree.write("main.uil", kSmallSource);
-  tree.write("forms.uil", kSmallForms);
+  std::string forms =
+      "object f : QarnForm\n{\narguments\n{\n}\ncontrols\n{\nuser_defined a0;\n}\n};\n";
+  std::string atoms;
+  for (int i = 0; i < 12000; ++i) {
+    atoms += "object a" + std::to_string(i) + " : QarnLabel\n{\narguments\n{\natom_text = \"" +
+             std::string(60, 't') + "\";\n}\n};\n";
+  }
+  tree.write("main.uil",
+             "object h1 : QarnFormHandler\n{\narguments\n{\nhandler_title = \"f\";\n"
+             "handler_reference = \"forms.uil\";\n}\n};\n" +
+                 atoms);
+  tree.write("forms.uil", forms);
   inDirectory here(tree.path());
-  EXPECT_EXIT(runWithTinyFileLimit(), testing::ExitedWithCode(3), "");
+  for (int refused : {0, 1}) {
+    SCOPED_TRACE(refused);
+    int taken = 0;
+    generatorRunHooks hooks;
+    hooks.takeGenerated = [&](const char*, std::size_t) { return taken++ < refused; };
+    bool generated = true;
+    sourceForTests source("main.uil");
+    EXPECT_EQ(0, runFormHandlerGenerator(source.source, hooks, generated));
+    EXPECT_FALSE(generated);
+    EXPECT_EQ(refused + 1, taken);
+  }
 }
 
 TEST(morvexParser, writesToOutPrefixedSourceWithoutAName) {

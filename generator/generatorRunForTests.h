@@ -1,19 +1,15 @@
 // A generator run as the tests and the fuzzer make it: the source opened by
-// its path and handed over whole, and the generated file made by the run
-// itself (createUniqueFile) in the first folder that takes one, closed after the
-// write, and removed when the run fails.
+// its path and handed over whole, and the generated text gathered whole.
 #ifndef FENDRO_GENERATOR_GENERATORRUNFORTESTS_H_
 #define FENDRO_GENERATOR_GENERATORRUNFORTESTS_H_
 
 #include <unistd.h>
 
-#include <cstdio>
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 
-#include "files/descriptorGuard.h"
 #include "files/includePath.h"
-#include "files/uniqueFile.h"
 #include "generator/formHandlerPipeline.h"
 #include "generator/text/sourceBytes.h"
 
@@ -38,32 +34,20 @@ struct sourceForTests {
 };
 
 /// Runs the generator on the file at sourcePath, with handler files searched
-/// in directories. temporaryName is the generated file when one is left
-/// (empty otherwise); a uilMissingSource passes on.
+/// in directories. text receives the generated UIL as the run hands it
+/// over (empty when none was); a uilMissingSource passes on.
 inline int runGeneratorForTests(const std::string& sourcePath,
-                                const includeDirectories& directories, std::string& temporaryName,
+                                const includeDirectories& directories, std::string& text,
                                 bool& generated) {
-  temporaryName.clear();
-  descriptorGuard generatedFile;
+  text.clear();
   generatorRunHooks hooks;
   hooks.reading.directories = directories;
-  hooks.makeGeneratedFile = [&](std::string& name) {
-    for (const std::string& folder : generatedFileFolders()) {
-      generatedFile.descriptor() = createUniqueFile(folder, kGeneratedFilePrefix, name);
-      if (generatedFile.descriptor() >= 0) {
-        temporaryName = name;
-        return generatedFile.descriptor();
-      }
-    }
-    return -1;
+  hooks.takeGenerated = [&text](const char* bytes, std::size_t size) {
+    text.append(bytes, size);
+    return true;
   };
   sourceForTests source(sourcePath);
-  int status = runFormHandlerGenerator(source.source, hooks, generated);
-  if (status != 0 && !temporaryName.empty()) {
-    std::remove(temporaryName.c_str());
-    temporaryName.clear();
-  }
-  return status;
+  return runFormHandlerGenerator(source.source, hooks, generated);
 }
 
 #endif  // FENDRO_GENERATOR_GENERATORRUNFORTESTS_H_

@@ -42,7 +42,9 @@ bool morvexParser::write(const std::optional<std::string>& outputName) {
   return serializer.serialize(outputNames, *root_->getFile());
 }
 
-bool morvexParser::writeTo(int descriptor, generatedOrigins* origins) {
-  uilSerializer serializer;
-  return serializer.serializeTo(descriptor, *root_->getFile(), origins, sourceName_);
+std::vector<std::string> morvexParser::writeTo(generatedText& text) {
+  uilFile& file = *root_->getFile();
+  text.writeTree(file);
+  const velmoStringList& lines = file.getIncludeLines();
+  return std::vector<std::string>(lines.begin(), lines.end());
 }

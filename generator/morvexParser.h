@@ -7,9 +7,11 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "generator/uilParser.h"
 #include "generator/writer/generatedOrigin.h"
+#include "generator/writer/uilSerializer.h"
 
 class morvexParser : public uilParser {
  public:
@@ -33,10 +35,9 @@ class morvexParser : public uilParser {
   void sortIncludeLines();
 
   bool write(const std::optional<std::string>& outputName) override;
-  /// Writes the generated UIL to a file the caller made and keeps open;
-  /// false when it could not be written whole. With origins, where each
-  /// generated line comes from goes there.
-  bool writeTo(int descriptor, generatedOrigins* origins = nullptr);
+  /// Writes the generated UIL of the tree, all but the include lines that
+  /// end it, and gives a copy of those, which outlives the tree.
+  std::vector<std::string> writeTo(generatedText& text);
 
  private:
   openedSource source_;

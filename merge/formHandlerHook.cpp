@@ -1,6 +1,6 @@
 // Where the merge hands form-handler sources to the generator: a source that
 // mentions QarnFormHandler is replaced, in the output, by the UIL that the
-// generator writes to a file of its own.
+// generator writes, handed over as it is written.
 #include "merge/formHandlerHook.h"
 
 #include <cstdio>
@@ -14,21 +14,12 @@
 
 bool generateFormHandlerSource(const std::string& name, const openedSource& source,
                                const includeDirectories& directories, sourceRecord& sources,
-                               scratchFile& generated, std::vector<generatedOrigin>* origins,
-                               mergeObserver* observer, int depth) {
+                               const generatedText::blockTaker& copy,
+                               std::vector<generatedOrigin>* origins, mergeObserver* observer,
+                               int depth) {
   printf("accessing morvex... input=%s\n", name.c_str());
   generatorRunHooks hooks;
-  // The generated file is a scratch file of the run: removed on every way
-  // out, interrupts included, and used only through its descriptor.
-  hooks.makeGeneratedFile = [&generated](std::string& generatedName) {
-    for (const std::string& folder : generatedFileFolders()) {
-      if (generated.create(folder, kGeneratedFilePrefix)) {
-        generatedName = generated.name();
-        return generated.descriptor();
-      }
-    }
-    return -1;
-  };
+  hooks.takeGenerated = copy;
   hooks.reading.directories = directories;
   hooks.reading.observer = [&sources, observer, depth](const sourceVisit& visit) {
     sources.opened(sourceRole::handler, visit.path, visit.path, visit.info);
@@ -60,15 +51,5 @@ bool generateFormHandlerSource(const std::string& name, const openedSource& sour
   if (status == -1) {
     failMerge("\nERROR : Unable to Do UIL Preprocessing\n");
   }
-  if (!written && generated.exists()) {
-    generated.remove();
-  }
   return written;
-}
-
-void removeGeneratedSource(scratchFile& generated) {
-  generated.closeDescriptor();
-  if (!generated.remove()) {
-    failMerge("\nERROR : Unable to remove temp file\n");
-  }
 }

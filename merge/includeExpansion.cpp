@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <new>
 #include <optional>
 
@@ -105,8 +106,7 @@ void includeExpansion::mergeOpenedFile(const std::string& name, std::vector<char
     closeSource.closeNow();
   }
   // A form-handler source is replaced by the UIL its generator writes,
-  // read back through the descriptor that wrote it.
-  scratchFile generated;
+  // copied a block at a time as the generator hands it over.
   std::vector<generatedOrigin> origins;
   bool replaced = false;
   const bool formHandler = source.whole()
@@ -116,6 +116,15 @@ void includeExpansion::mergeOpenedFile(const std::string& name, std::vector<char
     observer_->fileEntered({name, path, file.info, depth_ - 1, statement_}, formHandler);
     statement_ = {};
   }
+  bool copying = false;
+  auto startCopy = [&](bool generated) {
+    if (generated && lineMap_ != nullptr) {
+      cursor.origins = &origins;
+    }
+    printf("\nprocessing file : %s\n", name.c_str());
+    cursor_ = &cursor;
+    copying = true;
+  };
   if (formHandler) {
     // The generator reads the very file tested here: its bytes, or the
     // descriptor still open on a file too large to hold whole.
@@ -128,28 +137,33 @@ void includeExpansion::mergeOpenedFile(const std::string& name, std::vector<char
     } else {
       opened.descriptor = file.descriptor;
     }
+    // A failure of the copy (an include that cannot be merged, memory, the
+    // output) refuses the block; it goes on as the copy's own once the
+    // generator has let go of its tree.
+    std::exception_ptr copyFailure;
+    auto copyGenerated = [&](const char* bytes, std::size_t size) {
+      try {
+        if (!copying) {
+          startCopy(true);
+        }
+        copyChunk(std::string_view(bytes, size));
+        return true;
+      } catch (...) {
+        copyFailure = std::current_exception();
+        return false;
+      }
+    };
     replaced =
-        generateFormHandlerSource(name, opened, directories_, sources_, generated,
+        generateFormHandlerSource(name, opened, directories_, sources_, copyGenerated,
                                   lineMap_ != nullptr ? &origins : nullptr, observer_, depth_ - 1);
-    if (replaced && lineMap_ != nullptr) {
-      cursor.origins = &origins;
+    if (copyFailure) {
+      std::rethrow_exception(copyFailure);
     }
   }
-
-  printf("\nprocessing file : %s\n", name.c_str());
-  cursor_ = &cursor;
-  if (replaced) {
-    struct stat info;
-    if (fstat(generated.descriptor(), &info) != 0 ||
-        lseek(generated.descriptor(), 0, SEEK_SET) != 0) {
-      failMerge("\nERROR : Unable to read file %s\n\n", generated.name().c_str());
-    }
-    sources_.opened(sourceRole::generated, generated.name(), generated.name(), info);
-    pieceChunks copy(generated.descriptor(), true, buffer);
-    check(generated.name(), copy.start());
-    copyChunks(generated.name(), copy, false);
-    removeGeneratedSource(generated);
-  } else {
+  if (!copying) {
+    startCopy(replaced);
+  }
+  if (!replaced) {
     copyChunks(name, source, !source.whole());
   }
   // The end marker stands for the statement that included the file; the
@@ -210,15 +224,18 @@ void includeExpansion::copyChunks(const std::string& name, pieceChunks& chunks, 
     check(name, chunks.rewind());
   }
   for (bool more = true; more;) {
-    std::string_view chunk = chunks.chunk();
-    if (lineMap_ != nullptr) {
-      cursor_->countedTo = chunk.data();
-    }
-    copyPieces(chunk);
-    if (lineMap_ != nullptr) {
-      cursor_->lineOf(chunk.data() + chunk.size());
-    }
+    copyChunk(chunks.chunk());
     check(name, chunks.next(more));
+  }
+}
+
+void includeExpansion::copyChunk(std::string_view chunk) {
+  if (lineMap_ != nullptr) {
+    cursor_->countedTo = chunk.data();
+  }
+  copyPieces(chunk);
+  if (lineMap_ != nullptr) {
+    cursor_->lineOf(chunk.data() + chunk.size());
   }
 }
 

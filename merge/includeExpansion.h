@@ -66,7 +66,7 @@ class includeExpansion {
   // Where the bytes being copied stand in their file, for the line map.
   struct sourceCursor {
     int path = -1;                                          // the file's number in the map
-    const std::vector<generatedOrigin>* origins = nullptr;  // a generated file's origins
+    const std::vector<generatedOrigin>* origins = nullptr;  // generated text's origins
     const char* countedTo = nullptr;                        // line ends before it are counted
     long line = 1;                                          // the line countedTo stands on
     bool endsInLineEnd = false;                             // the last byte counted was a line end
@@ -93,6 +93,9 @@ class includeExpansion {
   void mergeOpenedFile(const std::string& name, std::vector<char>& buffer);
   /// Copies the file the chunks read, from its first chunk on.
   void copyChunks(const std::string& name, pieceChunks& chunks, bool rewind);
+  /// Copies one chunk of the file being merged: whole pieces, starting
+  /// where a piece starts.
+  void copyChunk(std::string_view chunk);
   void copyPieces(std::string_view text);
   /// keywordPossible: the piece's first word may begin a keyword.
   void handlePiece(std::string_view piece, bool keywordPossible);

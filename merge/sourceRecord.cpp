@@ -17,10 +17,10 @@ bool sourceRecord::readOrReplaced(const std::string& path) const {
 
 void sourceRecord::opened(sourceRole role, const std::string& name, const std::string& path,
                           const struct stat& info) {
-  // The generated file is the run's own; any other file the run made is
-  // output unfinished, and so is refused like the output.
-  if (role != sourceRole::generated && (output_.replaces(info.st_dev, info.st_ino) ||
-                                        isScratchFileOfTheRun(info.st_dev, info.st_ino))) {
+  // A file the run made is output unfinished, and so is refused like the
+  // output.
+  if (output_.replaces(info.st_dev, info.st_ino) ||
+      isScratchFileOfTheRun(info.st_dev, info.st_ino)) {
     const char* output = outputName_.c_str();
     switch (role) {
       case sourceRole::input:
@@ -29,16 +29,12 @@ void sourceRecord::opened(sourceRole role, const std::string& name, const std::s
         failMerge("\nERROR : output file %s is the included file %s\n\n", output, name.c_str());
       case sourceRole::handler:
         failMerge("\nERROR : output file %s is the handler file %s\n\n", output, name.c_str());
-      case sourceRole::generated:
-        break;
     }
   }
-  if (keepPaths_) {
-    identities_.insert({info.st_dev, info.st_ino});
-  }
-  if (role == sourceRole::generated || !keepPaths_) {
+  if (!keepPaths_) {
     return;
   }
+  identities_.insert({info.st_dev, info.st_ino});
   std::string absolute = absolutePath(path);
   if (seen_.insert(absolute).second) {
     paths_.push_back(std::move(absolute));

@@ -14,7 +14,7 @@
 
 #include "merge/outputSink.h"
 
-enum class sourceRole { input, include, handler, generated };
+enum class sourceRole { input, include, handler };
 
 class sourceRecord {
  public:
@@ -28,8 +28,7 @@ class sourceRecord {
   void opened(sourceRole role, const std::string& name, const std::string& path,
               const struct stat& info);
 
-  /// The paths read, absolute, each once, in order of first reading; the
-  /// generated files are not among them, since they are gone at the end.
+  /// The paths read, absolute, each once, in order of first reading.
   const std::vector<std::string>& paths() const { return paths_; }
 
   /// True when the file at path (links followed) is one the run read, or
@@ -42,7 +41,7 @@ class sourceRecord {
   bool keepPaths_;
   std::vector<std::string> paths_;
   std::unordered_set<std::string> seen_;
-  // Device and inode of every file read (a generated file's too).
+  // Device and inode of every file read.
   std::set<std::pair<dev_t, ino_t>> identities_;
 };
 

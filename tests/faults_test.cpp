@@ -149,7 +149,7 @@ TEST_F(faultsTest, outputThatIsADirectory) {
 }
 
 // Memory refused inside the generator, at several points of its run: one
-// clear message, status 255, no temporary file, and the earlier output
+// clear message, status 255, no scratch file, and the earlier output
 // as it was. The source holds enough atoms that every budget below lies
 // short of what the run needs.
 TEST_F(faultsTest, memoryRefusedInsideTheGenerator) {
@@ -179,7 +179,6 @@ TEST_F(faultsTest, memoryRefusedInsideTheGenerator) {
     expectFailure(r, "\nERROR : Unable to Allocate Memory in UIL Preprocessing of forms.uil\n");
     EXPECT_EQ("earlier\n", tree_.read("out.uil"));
     for (const auto& entry : std::filesystem::directory_iterator(tree_.path())) {
-      EXPECT_NE(0u, entry.path().filename().string().rfind("fendrotmp", 0)) << entry.path();
       EXPECT_EQ(std::string::npos, entry.path().filename().string().find(".fendro"))
           << entry.path();
     }

@@ -44,13 +44,13 @@ folderState stateOf(const std::string& root) {
   return state;
 }
 
-// Names the run makes for itself: the generated file and the unfinished
-// output, dependency file and line map.
+// Names the run makes for itself: the unfinished output, dependency file
+// and line map.
 std::vector<std::string> scratchFilesIn(const std::string& root) {
   std::vector<std::string> found;
   for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
     std::string name = entry.path().filename().string();
-    if (name.rfind("fendrotmp", 0) == 0 || name.find(".fendro") != std::string::npos) {
+    if (name.find(".fendro") != std::string::npos) {
       found.push_back(name);
     }
   }
@@ -271,7 +271,7 @@ TEST_F(safetyTest, aFileSizeLimitIsAWriteFailure) {
 
 // Every signal whose default action ends the process (and that can come
 // from outside), sent while the run waits on a named pipe that nobody
-// writes: in the copy of a generated file (whose include line names the
+// writes: in the copy of generated text (whose include line names the
 // pipe) and while the generator reads its handler files (one of which is
 // the pipe). The run removes its scratch files and dies by the signal.
 TEST_F(safetyTest, anInterruptRemovesEveryScratchFile) {
@@ -286,7 +286,7 @@ TEST_F(safetyTest, anInterruptRemovesEveryScratchFile) {
     const char* input;
     std::size_t scratchFiles;  // made before the run waits
   };
-  const waitingRun runs[] = {{"waitcopy.uil", 4}, {"waitgen.uil", 3}};
+  const waitingRun runs[] = {{"waitcopy.uil", 3}, {"waitgen.uil", 3}};
   const int signals[] = {SIGINT,  SIGTERM, SIGHUP,    SIGQUIT, SIGPIPE, SIGALRM, SIGUSR1,
                          SIGUSR2, SIGIO,   SIGVTALRM, SIGPROF, SIGXCPU, SIGTRAP, SIGABRT};
   for (const waitingRun& c : runs) {

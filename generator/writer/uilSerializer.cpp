@@ -1,14 +1,16 @@
-// The generated UIL, line by line. The file is private to the run and is read
-// only after it is written, so nothing is gained by writing lines one by
-// one: the text gathers in a block of its own that goes out in one write
-// whenever it is full, and the end of the file writes the rest.
+// The generated UIL, line by line. Nothing is gained by handing lines over
+// one by one: the text gathers in a block of its own that goes out whole
+// whenever the next line does not fit, and the end of the text hands over
+// the rest.
 #include "generator/writer/uilSerializer.h"
 
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "files/wholeWrite.h"
@@ -24,62 +26,34 @@ constexpr std::string_view kArgumentsOpen = "        {\n        arguments\n     
 constexpr std::string_view kControlsOpen = "            };\n        controls\n            {";
 constexpr std::string_view kBlockClose = "            };\n        };";
 
-// Where the blocks of generated text go.
-class blockSink {
- public:
-  virtual ~blockSink() = default;
-  /// False when the bytes could not be taken whole.
-  virtual bool take(const char* bytes, std::size_t size) = 0;
-};
-
-class streamSink : public blockSink {
- public:
-  explicit streamSink(std::ostream& out) : out_(out) {}
-  bool take(const char* bytes, std::size_t size) override {
-    out_.write(bytes, static_cast<std::streamsize>(size));
-    return out_.good();
-  }
-
- private:
-  std::ostream& out_;
-};
-
-class descriptorSink : public blockSink {
- public:
-  explicit descriptorSink(int descriptor) : descriptor_(descriptor) {}
-  bool take(const char* bytes, std::size_t size) override {
-    return writeAllTo(descriptor_, bytes, size);
-  }
-
- private:
-  int descriptor_;
-};
-
-// Generated text on its way to a sink: each line is copied once, into a
-// block that goes out whole when the next line does not fit. Numbered text
-// counts its lines, for the origins.
+// Generated text on its way to its taker: each line is copied once, into a
+// block that goes out whole when the next line does not fit, so that every
+// block ends with a line end. Numbered text counts its lines, for the
+// origins.
 class outputText {
  public:
-  explicit outputText(blockSink& sink, bool numbered = false)
-      : sink_(sink), block_(kWriteBlockBytes), numbered_(numbered) {}
+  explicit outputText(generatedText::blockTaker take, bool numbered = false)
+      : take_(std::move(take)), block_(kWriteBlockBytes), numbered_(numbered) {}
   outputText(const outputText&) = delete;
   outputText& operator=(const outputText&) = delete;
-  ~outputText() { flush(); }
 
   /// The pieces, then a line end.
   template <typename... Pieces>
   void line(const Pieces&... pieces) {
+    if (failed_) {
+      return;  // nobody takes the rest
+    }
     const std::size_t size = (std::string_view(pieces).size() + ... + 1);
     char* at = room(size);
     ((at = copied(at, std::string_view(pieces))), ...);
     *at = '\n';
     used_ += size;
   }
-  /// Writes what is held; false when any write so far failed.
+  /// Hands over what is held; false when any block so far was refused.
   bool flush() {
     if (used_ > 0) {
       countLines();
-      if (!failed_ && !sink_.take(block_.data(), used_)) {
+      if (!failed_ && !take_(block_.data(), used_)) {
         failed_ = true;
       }
       used_ = 0;
@@ -119,7 +93,7 @@ class outputText {
     counted_ = used_;
   }
 
-  blockSink& sink_;
+  generatedText::blockTaker take_;
   std::vector<char> block_;
   std::size_t used_ = 0;     // bytes of the block in use
   std::size_t counted_ = 0;  // the block is counted up to here
@@ -131,8 +105,8 @@ class outputText {
 // Where the generated lines come from, when someone asks.
 class originRecorder {
  public:
-  originRecorder(generatedOrigins* origins, const std::string& sourcePath)
-      : origins_(origins), sourcePath_(sourcePath) {}
+  originRecorder(generatedOrigins* origins, std::string sourcePath)
+      : origins_(origins), sourcePath_(std::move(sourcePath)) {}
 
   /// The lines from here on stand for line of path (null: the source).
   void mark(outputText& out, const std::string* path, long line) {
@@ -149,7 +123,7 @@ class originRecorder {
 
  private:
   generatedOrigins* origins_;
-  const std::string& sourcePath_;
+  std::string sourcePath_;
 };
 
 // One object block by the class's table: the header, the set fields in the
@@ -225,13 +199,57 @@ void writeObjects(outputText& out, uilObjectList& objects, originRecorder* origi
   }
 }
 
-void writeLines(outputText& out, const velmoStringList& lines) {
+template <typename Lines>
+void writeLines(outputText& out, const Lines& lines) {
   for (const std::string& line : lines) {
     out.line(line);
   }
 }
 
+// The lines of a stream, for the single steps.
+generatedText::blockTaker streamTaker(std::ostream& out) {
+  return [&out](const char* bytes, std::size_t size) {
+    out.write(bytes, static_cast<std::streamsize>(size));
+    return out.good();
+  };
+}
+
 }  // namespace
+
+struct generatedText::state {
+  state(blockTaker take, generatedOrigins* origins, const std::string& sourcePath)
+      : text(std::move(take), origins != nullptr), recorder(origins, sourcePath) {}
+  outputText text;
+  originRecorder recorder;
+};
+
+generatedText::generatedText(blockTaker take, generatedOrigins* origins,
+                             const std::string& sourcePath)
+    : state_(std::make_unique<state>(std::move(take), origins, sourcePath)) {}
+
+generatedText::~generatedText() = default;
+
+void generatedText::writeTree(uilFile& file) {
+  // Each value stands for its statement; string tables and include lines
+  // for the source as a whole.
+  writeValues(state_->text, file.getValues(), &file.getValueOrigins(), &state_->recorder);
+  state_->recorder.mark(state_->text, nullptr, 1);
+  writeLines(state_->text, file.getStringTableLines());
+  writeObjects(state_->text, file.getObjects(), &state_->recorder);
+  state_->recorder.mark(state_->text, nullptr, 1);
+}
+
+void generatedText::writeIncludeLines(const velmoStringList& lines) {
+  writeLines(state_->text, lines);
+}
+
+void generatedText::writeIncludeLines(const std::vector<std::string>& lines) {
+  writeLines(state_->text, lines);
+}
+
+bool generatedText::finish() {
+  return state_->text.flush();
+}
 
 bool uilSerializer::serialize(const velmoStringList& outputNames, uilFile& file) {
   if (outputNames.empty()) {
@@ -246,64 +264,40 @@ bool uilSerializer::serialize(const velmoStringList& outputNames, uilFile& file)
   return !out.fail();
 }
 
-namespace {
-
-void writeFile(outputText& text, uilFile& file, generatedOrigins* origins,
-               const std::string& sourcePath) {
-  originRecorder recorder(origins, sourcePath);
-  // Each value stands for its statement; string tables and include lines
-  // for the source as a whole.
-  writeValues(text, file.getValues(), &file.getValueOrigins(), &recorder);
-  recorder.mark(text, nullptr, 1);
-  writeLines(text, file.getStringTableLines());
-  writeObjects(text, file.getObjects(), &recorder);
-  recorder.mark(text, nullptr, 1);
-  writeLines(text, file.getIncludeLines());
-}
-
-}  // namespace
-
 void uilSerializer::serializeTo(std::ostream& out, uilFile& file, generatedOrigins* origins,
                                 const std::string& sourcePath) {
-  streamSink sink(out);
-  outputText text(sink, origins != nullptr);
-  writeFile(text, file, origins, sourcePath);
-}
-
-bool uilSerializer::serializeTo(int descriptor, uilFile& file, generatedOrigins* origins,
-                                const std::string& sourcePath) {
-  descriptorSink sink(descriptor);
-  outputText text(sink, origins != nullptr);
-  writeFile(text, file, origins, sourcePath);
-  return text.flush();
+  generatedText text(streamTaker(out), origins, sourcePath);
+  text.writeTree(file);
+  text.writeIncludeLines(file.getIncludeLines());
+  text.finish();
 }
 
 void uilSerializer::writeValues(std::ostream& out, const velmoTextMap& values) {
-  streamSink sink(out);
-  outputText text(sink);
+  outputText text(streamTaker(out));
   ::writeValues(text, values);
+  text.flush();
 }
 
 void uilSerializer::writeObjects(std::ostream& out, uilObjectList& objects) {
-  streamSink sink(out);
-  outputText text(sink);
+  outputText text(streamTaker(out));
   ::writeObjects(text, objects);
+  text.flush();
 }
 
 void uilSerializer::writeForm(std::ostream& out, uilForm& form) {
-  streamSink sink(out);
-  outputText text(sink);
+  outputText text(streamTaker(out));
   writeBlock(text, form);
+  text.flush();
 }
 
 void uilSerializer::writeGroup(std::ostream& out, uilGroup& group) {
-  streamSink sink(out);
-  outputText text(sink);
+  outputText text(streamTaker(out));
   writeBlock(text, group);
+  text.flush();
 }
 
 void uilSerializer::writeAtom(std::ostream& out, uilAtom& atom) {
-  streamSink sink(out);
-  outputText text(sink);
+  outputText text(streamTaker(out));
   writeBlock(text, atom);
+  text.flush();
 }

@@ -3,7 +3,12 @@
 #ifndef FENDRO_GENERATOR_WRITER_UILSERIALIZER_H_
 #define FENDRO_GENERATOR_WRITER_UILSERIALIZER_H_
 
+#include <cstddef>
+#include <functional>
+#include <memory>
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "adapters/velmoContainers.h"
 #include "generator/objects/uilAtom.h"
@@ -12,6 +17,35 @@
 #include "generator/objects/uilObject.h"
 #include "generator/reader/uilFile.h"
 #include "generator/writer/generatedOrigin.h"
+
+/// Generated UIL handed, a block at a time, to whoever takes it: each block
+/// ends with a line end, and the blocks in order are the text. The tree's
+/// part is written while the tree is there; the include lines, which end
+/// the text, may be written after it is gone.
+class generatedText {
+ public:
+  /// Takes the bytes of one block; false refuses it and every one after.
+  using blockTaker = std::function<bool(const char* bytes, std::size_t size)>;
+  /// With origins, each object's lines are recorded there as coming from
+  /// its header line in its source, everything else from sourcePath (line
+  /// 1).
+  generatedText(blockTaker take, generatedOrigins* origins, const std::string& sourcePath);
+  ~generatedText();
+  generatedText(const generatedText&) = delete;
+  generatedText& operator=(const generatedText&) = delete;
+
+  /// The file's values, string-table lines and objects.
+  void writeTree(uilFile& file);
+  /// The include lines that end the text: the file's, or a copy of them.
+  void writeIncludeLines(const velmoStringList& lines);
+  void writeIncludeLines(const std::vector<std::string>& lines);
+  /// Hands over what is held; false when a block was refused.
+  bool finish();
+
+ private:
+  struct state;
+  std::unique_ptr<state> state_;
+};
 
 class Serializer {
  public:
@@ -24,14 +58,9 @@ class Serializer {
 class uilSerializer : public Serializer {
  public:
   bool serialize(const velmoStringList& outputNames, uilFile& file) override;
-  /// Writes the file to a stream the caller opened. With origins, each
-  /// object's lines are recorded there as coming from its header line in its
-  /// source, everything else from sourcePath (line 1).
+  /// Writes the file to a stream the caller opened, with origins as
+  /// generatedText records them.
   void serializeTo(std::ostream& out, uilFile& file, generatedOrigins* origins = nullptr,
-                   const std::string& sourcePath = std::string());
-  /// The same to a file the caller opened and keeps open, in large writes;
-  /// false when it could not be written whole.
-  bool serializeTo(int descriptor, uilFile& file, generatedOrigins* origins = nullptr,
                    const std::string& sourcePath = std::string());
 
   /// One "value" line per entry, in descending name order.
