@@ -53,18 +53,35 @@ class calRunArena {
     }
   }
 
+  /// size bytes for a text, unaligned, held until the arena goes; null
+  /// when the allocator refuses.
+  char* allocateText(std::size_t size) {
+    if (static_cast<std::size_t>(textEnd_ - textNext_) >= size) {
+      char* text = textNext_;
+      textNext_ += size;
+      return text;
+    }
+    return allocateTextInNewChunk(size);
+  }
+
   static constexpr std::size_t kChunkBytes = std::size_t{1} << 20;
   static constexpr std::size_t kLargestPooled = 4096;
   static constexpr std::size_t kAlignment = 8;
 
  private:
   void* allocateInNewChunk(std::size_t rounded);
+  char* allocateTextInNewChunk(std::size_t size);
+  /// A chunk of the given size linked into the list the destructor gives
+  /// back; its usable bytes start behind the link.
+  char* newChunk(std::size_t bytes);
 
   calVELMOAllocator adapter_;
   bool pooled_;
   void* lastChunk_ = nullptr;  // each chunk begins with the one before it
   char* next_ = nullptr;
   char* end_ = nullptr;
+  char* textNext_ = nullptr;
+  char* textEnd_ = nullptr;
   calRunArena* previous_;
   static calRunArena* current_;
 };

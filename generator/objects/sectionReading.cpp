@@ -38,8 +38,8 @@ void readControlNames(std::istream& in, velmoStringList& controls) {
   }
 }
 
-void readKeyedArguments(std::istream& in, const objectTable& table, std::string* fields,
-                        velmoStringList& others) {
+void readKeyedArguments(std::istream& in, const objectTable& table, runText* fields,
+                        const std::function<velmoStringList&()>& others) {
   std::string line;
   while (readSourceLine(in, line)) {
     if (isSkippedArgumentLine(line)) {
@@ -61,7 +61,7 @@ void readKeyedArguments(std::istream& in, const objectTable& table, std::string*
     if (match != nullptr) {
       fields[matched] = match->read(in, line);
     } else if (table.otherPrefix == nullptr || containsText(line, table.otherPrefix)) {
-      others.push_back(strippedCopy(line));
+      others().push_back(strippedCopy(line));
     }
   }
 }

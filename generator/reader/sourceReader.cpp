@@ -129,7 +129,7 @@ void readFileAt(const std::string& reference, const std::string& path, const str
     }
     child->setParent(node);
     try {
-      readFileTreeAt(childReference, child, keyed(**handler).name(), walk, how);
+      readFileTreeAt(childReference, child, std::string(keyed(**handler).name()), walk, how);
     } catch (uilException& error) {
       // A handler file that cannot be read is the fault of the handler
       // statement naming it, as a missing include is the include line's.
