@@ -51,7 +51,9 @@ char* keptTextBytes(std::size_t size) {
     }
     return at;
   }
-  return textsOutsideRuns().take(size);
+  // Rounded as the arena rounds: a text made here may be given back to an
+  // arena, whose lists hand out blocks of the rounded size.
+  return textsOutsideRuns().take(calRunArena::roundedText(size));
 }
 
 runText runText::joined(std::initializer_list<std::string_view> parts) {
@@ -77,16 +79,27 @@ runText runText::joined(std::initializer_list<std::string_view> parts) {
 }
 
 void runText::assign(std::string_view text) {
-  if (text.empty()) {
-    data_ = nullptr;
-    size_ = 0;
-    return;
-  }
   if (text.size() > UINT32_MAX) {
     throw std::bad_alloc();
   }
-  char* at = keptTextBytes(text.size());
-  std::memcpy(at, text.data(), text.size());
+  char* at = nullptr;
+  if (!text.empty()) {
+    at = keptTextBytes(text.size());
+    std::memcpy(at, text.data(), text.size());
+  }
+  release();
   data_ = at;
   size_ = static_cast<std::uint32_t>(text.size());
+}
+
+void runText::release() noexcept {
+  // A text of the process store given back during a run joins the run's
+  // lists: the store keeps its blocks until the process ends.
+  if (data_ != nullptr) {
+    if (calRunArena* arena = calRunArena::current()) {
+      arena->releaseText(const_cast<char*>(data_), size_);
+    }
+    data_ = nullptr;
+    size_ = 0;
+  }
 }

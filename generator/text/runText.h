@@ -1,11 +1,10 @@
 // A text held by the generator's objects: a name, a class text or a field
-// value. Its bytes are copied once into the memory of the run (the run's
-// arena, or a store kept until the process ends when no run is in progress)
-// and never change: assigning a new text copies the new bytes and points
-// there, so copies of a runText share their bytes and none of them is ever
-// released on its own. It is as small as a view (16 bytes) and costs no
-// allocation of its own, where a std::string costs 32 bytes and a block of
-// the C library for every text over 15 characters.
+// value. Its bytes live in the memory of the run (the run's arena, or a
+// store kept until the process ends when no run is in progress), and each
+// runText owns its own: a copy copies the bytes, and replacing or dropping
+// a text gives its bytes back to the run's list of free texts. It is 16
+// bytes and costs no block of the C library, where a std::string costs 32
+// bytes and a block for every text over 15 characters.
 #ifndef FENDRO_GENERATOR_TEXT_RUNTEXT_H_
 #define FENDRO_GENERATOR_TEXT_RUNTEXT_H_
 
@@ -24,8 +23,28 @@ class runText {
     assign(text);
     return *this;
   }
-  runText(const runText&) = default;
-  runText& operator=(const runText&) = default;
+  runText(const runText& other) { assign(other.view()); }
+  runText& operator=(const runText& other) {
+    if (this != &other) {
+      assign(other.view());
+    }
+    return *this;
+  }
+  runText(runText&& other) noexcept : data_(other.data_), size_(other.size_) {
+    other.data_ = nullptr;
+    other.size_ = 0;
+  }
+  runText& operator=(runText&& other) noexcept {
+    if (this != &other) {
+      release();
+      data_ = other.data_;
+      size_ = other.size_;
+      other.data_ = nullptr;
+      other.size_ = 0;
+    }
+    return *this;
+  }
+  ~runText() { release(); }
 
   /// The parts one after the other, copied once into a text of their joint
   /// size (no text is built on the way).
@@ -46,13 +65,16 @@ class runText {
   friend bool operator==(const runText& a, std::string_view b) { return a.view() == b; }
 
  private:
+  /// Copies the text into new bytes, then gives back the old ones (the text
+  /// may be a part of them).
   void assign(std::string_view text);
+  void release() noexcept;
 
   const char* data_ = nullptr;
   std::uint32_t size_ = 0;
 };
 
-/// size bytes in the memory of the run (see runText), not terminated.
+/// Room for size bytes in the memory of the run (see runText).
 char* keptTextBytes(std::size_t size);
 
 #endif  // FENDRO_GENERATOR_TEXT_RUNTEXT_H_
