@@ -72,8 +72,10 @@ runText runText::joined(std::initializer_list<std::string_view> parts) {
   text.data_ = at;
   text.size_ = static_cast<std::uint32_t>(size);
   for (std::string_view part : parts) {
-    std::memcpy(at, part.data(), part.size());
-    at += part.size();
+    if (!part.empty()) {  // an empty runText has no bytes at all
+      std::memcpy(at, part.data(), part.size());
+      at += part.size();
+    }
   }
   return text;
 }
