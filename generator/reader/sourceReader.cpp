@@ -167,10 +167,12 @@ void readFileTreeAt(const std::string& reference, uilNode* node, const std::stri
 }  // namespace
 
 uilObject* createObject(const std::string& line) {
-  std::string name = readObjectName(line);
-  std::string className = readObjectClass(line);
-  const uilObjectKind kind = kindOfClass(className);
-  return newObject(kind, std::move(name), std::move(className));
+  // Views of the line: the object copies both texts into its own.
+  std::string nameScratch;
+  std::string classScratch;
+  const std::string_view name = objectNameView(line, nameScratch);
+  const std::string_view className = objectClassView(line, classScratch);
+  return newObject(kindOfClass(className), name, className);
 }
 
 std::string sourceSearchName(const std::string& reference) {
