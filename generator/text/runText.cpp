@@ -96,6 +96,15 @@ void runText::assign(std::string_view text) {
   data_ = at;
 }
 
+void runText::renew() {
+  if (data_ != nullptr) {
+    const std::string_view old = view();
+    char* at = newBytes(old.size());
+    std::memcpy(at, old.data(), old.size());
+    data_ = at;
+  }
+}
+
 void runText::release() noexcept {
   // A text of the process store given back during a run joins the run's
   // lists: the store keeps its blocks until the process ends.

@@ -42,6 +42,10 @@ class runText {
   }
   ~runText() { release(); }
 
+  /// Copies the text into new bytes without giving back the old ones: for
+  /// the move of every live text to fresh chunks (calRunArena::startNewTexts).
+  void renew();
+
   /// The parts one after the other, copied once into a text of their joint
   /// size (no text is built on the way).
   static runText joined(std::initializer_list<std::string_view> parts);
