@@ -5,19 +5,27 @@
 // At level 0 (and without the allocator's listing) small blocks are cut from
 // chunks that the tracked allocator gives out under the containers'
 // identifier, so the chunks are booked and checked like any other block.
-// A run touches tens of megabytes of them once, page by page: each chunk is
-// requested a huge page larger than it is used, so that the part used can
-// start on a huge-page boundary and be advised onto huge pages, one fault
-// for each 2 MiB instead of one for each 4 KiB.
+// A large run touches tens of megabytes of chunks once, page by page: the
+// chunks grow, and the whole huge pages inside each are advised onto huge
+// pages, one fault for each 2 MiB instead of one for each 4 KiB.
 // At levels 1 and 2 every block is a request of its own to velmo_malloc and
 // velmo_free, so that each is still seen, checked and booked under its
 // identifier. Blocks larger than a chunk's share (the arrays of vectors and
 // hash tables, which grow and give back their old array) are always requests
 // of their own.
+//
+// The texts of the run's objects are cut, at every level, from chunks of
+// their own, booked like the others. A text given back goes to a list of
+// free texts of its rounded size, and the next text of that size takes its
+// place: a handler merge replaces every name it qualifies by a longer one,
+// and the names it gives up are the sizes the next merge asks for. The
+// texts given up that no later text reuses are returned by moving the live
+// texts to fresh chunks (startNewTexts, copy them, dropOldTexts).
 #ifndef FENDRO_ADAPTERS_CALRUNARENA_H_
 #define FENDRO_ADAPTERS_CALRUNARENA_H_
 
 #include <cstddef>
+#include <cstring>
 
 #include "adapters/calVELMOAllocator.h"
 
@@ -57,20 +65,85 @@ class calRunArena {
     }
   }
 
-  /// The part of a chunk blocks are cut from, and the alignment it starts on.
-  static constexpr std::size_t kChunkBytes = std::size_t{2} << 20;
+  /// Room for a text of size bytes (at least 1), held until it is given
+  /// back or the arena goes; null when the allocator refuses.
+  char* allocateText(std::size_t size) {
+    const std::size_t rounded = roundedText(size);
+    if (rounded <= kLargestFreedText) {
+      if (char* text = freedTexts_[rounded / kAlignment]) {
+        freedTexts_[rounded / kAlignment] = nextFreedText(text);
+        return text;
+      }
+    }
+    if (static_cast<std::size_t>(textEnd_ - textNext_) >= rounded) {
+      char* text = textNext_;
+      textNext_ += rounded;
+      return text;
+    }
+    return allocateTextInNewChunk(rounded);
+  }
+  /// Gives back a text of size bytes taken from allocateText, or a block of
+  /// at least roundedText(size) bytes, 8-aligned, that stays valid for the
+  /// arena's life.
+  void releaseText(char* text, std::size_t size) noexcept {
+    const std::size_t rounded = roundedText(size);
+    if (rounded <= kLargestFreedText) {
+      char* next = freedTexts_[rounded / kAlignment];
+      std::memcpy(text, &next, sizeof next);
+      freedTexts_[rounded / kAlignment] = text;
+    }
+  }
+  /// From now on texts come from fresh chunks and the free lists start
+  /// empty; the chunks texts came from so far stay until dropOldTexts.
+  void startNewTexts();
+  /// Gives back the chunks of the texts made before startNewTexts: no text
+  /// of that time may be used or given back after this.
+  void dropOldTexts();
+
+  /// What a text of size bytes takes: a multiple of 8, at least 8.
+  static constexpr std::size_t roundedText(std::size_t size) {
+    return size <= kAlignment ? kAlignment : (size + kAlignment - 1) & ~(kAlignment - 1);
+  }
+
+  /// The first chunk of objects, and the first of texts, hold this much;
+  /// each next one twice the one before, up to kLargestChunkBytes, so that
+  /// a small run books little and a large one faults in huge pages.
+  static constexpr std::size_t kChunkBytes = std::size_t{1} << 20;
+  static constexpr std::size_t kLargestChunkBytes = std::size_t{8} << 20;
   static constexpr std::size_t kHugePageBytes = std::size_t{2} << 20;
   static constexpr std::size_t kLargestPooled = 4096;
   static constexpr std::size_t kAlignment = 8;
+  /// Texts up to this size go to the lists of free texts when given back.
+  static constexpr std::size_t kLargestFreedText = 256;
 
  private:
+  static char* nextFreedText(const char* text) {
+    char* next;
+    std::memcpy(&next, text, sizeof next);
+    return next;
+  }
   void* allocateInNewChunk(std::size_t rounded);
+  char* allocateTextInNewChunk(std::size_t size);
+  /// A chunk of the given size linked into the list the destructor gives
+  /// back; its usable bytes start behind the link.
+  char* newChunk(std::size_t bytes, void*& list);
+  /// The size of the next chunk of a list whose next size is bytes, which
+  /// grows for the one after.
+  static std::size_t grownChunk(std::size_t& bytes);
+  void releaseChunks(void*& list);
 
   calVELMOAllocator adapter_;
   bool pooled_;
-  void* lastChunk_ = nullptr;  // each chunk's request begins with the one before it
+  void* lastChunk_ = nullptr;      // each chunk begins with the one before it
+  void* lastTextChunk_ = nullptr;  // the same for the chunks of texts
+  void* oldTextChunks_ = nullptr;  // those of the texts before startNewTexts
   char* next_ = nullptr;
   char* end_ = nullptr;
+  std::size_t chunkBytes_ = kChunkBytes;      // of the next chunk of objects
+  std::size_t textChunkBytes_ = kChunkBytes;  // of the next chunk of texts
+  char* textNext_ = nullptr;
+  char* textEnd_ = nullptr;
+  char* freedTexts_[kLargestFreedText / kAlignment + 1] = {};
   calRunArena* previous_;
   static calRunArena* current_;
 };

@@ -105,24 +105,30 @@ TEST(calRunArena, smallBlocksAreDistinctAndAligned) {
   }
 }
 
-TEST(calRunArena, chunksAreCutFromAHugePageBoundaryWithinTheirRequest) {
+// A small run books one small chunk; a large one gets chunks up to the
+// largest size, never more than twice what it uses plus one chunk, and every
+// byte of them is its own (the sanitizer and memory-checker builds would
+// catch a block outside its chunk).
+TEST(calRunArena, chunksGrowFromSmallAndEveryByteIsUsable) {
   velmoStringList configure;
   calRunArena arena;
-  // Three chunks' worth, every byte written: a block outside the request
-  // would be caught by the sanitizer and memory-checker builds.
-  constexpr std::size_t kPerChunk = calRunArena::kChunkBytes / calRunArena::kLargestPooled;
-  constexpr std::size_t kBlocks = 3 * kPerChunk;
+  const int32_t before = heldBytes();
+  constexpr std::size_t kBlocks = 4 * calRunArena::kLargestChunkBytes / calRunArena::kLargestPooled;
   std::vector<char*> blocks;
   for (std::size_t i = 0; i < kBlocks; ++i) {
     char* block = static_cast<char*>(arena.allocate(calRunArena::kLargestPooled));
     ASSERT_NE(nullptr, block);
     std::memset(block, 0x44, calRunArena::kLargestPooled);
     blocks.push_back(block);
+    if (i == 0 && vla.debugLevel == DbgLvl_None) {
+      EXPECT_LE(calRunArena::kChunkBytes, static_cast<std::size_t>(heldBytes() - before));
+      EXPECT_GT(calRunArena::kChunkBytes + 4096, static_cast<std::size_t>(heldBytes() - before));
+    }
   }
   if (vla.debugLevel == DbgLvl_None) {
-    for (std::size_t first = 0; first < kBlocks; first += kPerChunk) {
-      EXPECT_EQ(0u, reinterpret_cast<std::uintptr_t>(blocks[first]) % calRunArena::kHugePageBytes);
-    }
+    const std::size_t used = kBlocks * calRunArena::kLargestPooled;
+    EXPECT_GE(2 * used + calRunArena::kLargestChunkBytes,
+              static_cast<std::size_t>(heldBytes() - before));
   }
   for (char* block : blocks) {
     arena.deallocate(block, calRunArena::kLargestPooled);
@@ -137,6 +143,38 @@ TEST(calRunArena, anArenaMadeInsideAnotherHandsBackTheOuterOne) {
     EXPECT_EQ(&inner, calRunArena::current());
   }
   EXPECT_EQ(&outer, calRunArena::current());
+}
+
+// Texts at every level: cut from text chunks, a text given back is the
+// next one of its rounded size, a long text gets a chunk of its own, and
+// the chunks of the texts before startNewTexts go back at dropOldTexts.
+TEST(calRunArena, textsGivenBackAreReusedBySizeAndOldChunksGoBack) {
+  velmoStringList configure;
+  const int32_t before = heldBytes();
+  calRunArena arena;
+  char* first = arena.allocateText(37);
+  char* second = arena.allocateText(40);
+  ASSERT_NE(nullptr, first);
+  ASSERT_NE(nullptr, second);
+  EXPECT_GE(second, first + calRunArena::roundedText(37));  // both in one chunk, apart
+  std::memset(first, 'a', 37);
+  arena.releaseText(first, 37);
+  EXPECT_EQ(first, arena.allocateText(33));  // 33 and 37 both take 40 bytes
+  EXPECT_NE(first, arena.allocateText(37));  // given back once, taken once
+
+  char* longText = arena.allocateText(100000);
+  ASSERT_NE(nullptr, longText);
+  std::memset(longText, 'b', 100000);
+  arena.releaseText(longText, 100000);  // held until its chunk goes
+
+  const int32_t withOldTexts = heldBytes();
+  arena.startNewTexts();
+  char* fresh = arena.allocateText(37);
+  ASSERT_NE(nullptr, fresh);
+  EXPECT_NE(first, fresh);  // the free lists start empty
+  arena.dropOldTexts();
+  EXPECT_LT(heldBytes(), withOldTexts + 1);  // two old chunks went, one came
+  EXPECT_GT(heldBytes(), before);
 }
 
 }  // namespace

@@ -9,20 +9,23 @@
 #include <istream>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "generator/objects/uilObjectKind.h"
 
-/// How an attribute line gives its value; the stream is there for a value
-/// that stands on the next line.
-using attributeValueReader = std::string (*)(std::istream& in, const std::string& line);
+/// How an attribute line gives its value, as a view of the line or of
+/// scratch; the stream is there for a value that stands on the next line.
+using attributeValueReader = std::string_view (*)(std::istream& in, const std::string& line,
+                                                  std::string& scratch);
 
 /// The value of an attribute line: its assignment when the line holds ";",
 /// otherwise the continuation value of the next line, which is consumed.
-std::string lineOrNextLineValue(std::istream& in, const std::string& line);
+std::string_view lineOrNextLineValue(std::istream& in, const std::string& line,
+                                     std::string& scratch);
 /// The assignment on the line itself; no look at the next line.
-std::string assignedValue(std::istream& in, const std::string& line);
+std::string_view assignedValue(std::istream& in, const std::string& line, std::string& scratch);
 /// The double-quoted text of the line.
-std::string quotedValue(std::istream& in, const std::string& line);
+std::string_view quotedValue(std::istream& in, const std::string& line, std::string& scratch);
 
 /// What the resolvers do with a field, as bits.
 enum fieldUse : unsigned {
@@ -39,7 +42,7 @@ enum fieldUse : unsigned {
 /// puts in front of it), how its line is read and what the resolvers do
 /// with it.
 struct keyedField {
-  const char* key;
+  std::string_view key;
   attributeValueReader read = lineOrNextLineValue;
   unsigned uses = 0;
 };
@@ -58,9 +61,10 @@ struct objectTable {
   const char* otherPrefix;
   /// The class reads and writes a controls section.
   bool hasControls;
-  /// A text every key holds: a line without it holds no key, and is spared
-  /// the test of each.
-  const char* everyKeyHolds;
+  /// A text every key holds, at its start in every table so far: a line
+  /// without it holds no key, and a key that begins with it stands in a
+  /// line only where it does, so a line is searched once, not once per key.
+  std::string_view everyKeyHolds;
 };
 
 /// The most fields a class has.

@@ -20,7 +20,7 @@ namespace {
 
 constexpr std::size_t kHalfName = kMaxNameLength / 2;
 
-bool isLong(const std::string& name) {
+bool isLong(std::string_view name) {
   return name.size() > kMaxNameLength;
 }
 
@@ -70,7 +70,7 @@ class renameTable {
     newNames_.insert(std::move(oldName), newName);
   }
   bool empty() const { return newNames_.empty(); }
-  const std::string* find(const std::string& oldName) const {
+  const std::string* find(std::string_view oldName) const {
     if (!isLong(oldName)) {
       return nullptr;  // every old name is long
     }
@@ -157,7 +157,7 @@ class nameRegistry {
   }
 
  private:
-  void noteTaken(const std::string& name) {
+  void noteTaken(std::string_view name) {
     if (name.size() == kMaxNameLength) {
       taken_.insert(name, 0);
     }
@@ -172,13 +172,17 @@ class nameRegistry {
 // that holds old names has the first occurrence of each replaced.
 void renameValueReferences(const renameTable& renames, uilObjectList& objects) {
   for (uilObject* object : objects) {
-    forValueNameFields(*object, [&](std::string& field, bool whole) {
+    forValueNameFields(*object, [&](runText& field, bool whole) {
       if (whole) {
         if (const std::string* newName = renames.find(field)) {
           field = *newName;
         }
       } else if (field.size() > kMaxNameLength) {
-        renameInText(field, renames);
+        std::string text(field.view());
+        renameInText(text, renames);
+        if (text != field.view()) {
+          field = text;
+        }
       }
     });
   }
@@ -266,7 +270,7 @@ void shortenObjectNames(uilObjectList& objects, nameRegistry& registry) {
   objectRenames newNames;
   newNames.reserve(objects.size());
   for (uilObject* object : objects) {
-    const std::string& oldName = keyed(*object).name();
+    const std::string_view oldName = keyed(*object).name();
     if (!isLong(oldName)) {
       continue;
     }

@@ -73,17 +73,17 @@ bool isReferenceStart(std::string_view text, std::size_t position) {
 // findValueReference and inserting for each name in ascending order would.
 // Only names that occur at a start position (0, or behind "+", "-", "*") can
 // change the text, so instead of trying every name, each round takes the
-// smallest such name behind the last one applied.
-void prefixReferencesInText(std::string& text, const nameSearch& names, const std::string& prefix) {
+// smallest such name behind the last one applied. True when it changed.
+bool prefixReferencesInText(std::string& text, const nameSearch& names, const std::string& prefix) {
   if (names.empty()) {
-    return;
+    return false;
   }
   bool applied = false;
   std::string_view last;
   for (;;) {
     std::string_view next;
     if (!names.smallestIn(text, applied ? &last : nullptr, isReferenceStart, next)) {
-      return;
+      return applied;
     }
     long position = findValueReference(std::string(next), text);
     assert(position >= 0);
@@ -106,7 +106,11 @@ void prefixValueReferences(const nameSearch& names, const std::string& handlerNa
     const objectTable& table = object.table();
     for (std::size_t i = 0; i < table.fields.size(); ++i) {
       if ((table.fields[i].uses & kPrefixedValueReferences) != 0) {
-        prefixReferencesInText(object.field(i), names, prefix);
+        runText& field = object.field(i);
+        std::string text(field.view());
+        if (prefixReferencesInText(text, names, prefix)) {
+          field = text;
+        }
       }
     }
   }
@@ -118,7 +122,7 @@ velmoHashSet<std::string> atomIdentifiers(const uilObjectList& objects) {
   velmoHashSet<std::string> ids;
   for (const uilObject* object : objects) {
     if (object->getKind() == uilObjectKind::atom) {
-      ids.insert(keyed(*object).field(uilAtom::kId));
+      ids.emplace(keyed(*object).field(uilAtom::kId));
     }
   }
   return ids;
@@ -171,7 +175,7 @@ void mergeHandlerFile(uilFile& parent, uilFile& handlerFile, const handlerIndex&
   qualifyValues(*handler, atomIds, copies, handlerFile.getValues(), newValues);
   // Each value keeps the place it was read from under its new name; the
   // parent's own definition of a name wins, as for the values.
-  const std::string prefix = handler->name() + "_";
+  const std::string prefix = std::string(handler->name()) + "_";
   for (const auto& [valueName, valueAt] : handlerFile.getValueOrigins()) {
     parent.getValueOrigins().emplace(prefix + valueName, valueAt);
   }
@@ -288,15 +292,15 @@ void pruneObjects(const std::string& title, const velmoStringList& controls, uil
   }
   for (auto position = objects.begin(); position != objects.end();) {
     uilObject* object = *position;
-    const std::string& name = keyed(*object).name();
+    const std::string_view name = keyed(*object).name();
     if (name == title || named.count(name) != 0 || reachedThroughGroups.count(name) != 0) {
       ++position;
       continue;
     }
     if (object->getKind() == uilObjectKind::atom) {
-      const std::string& id = keyed(*object).field(uilAtom::kId);
+      const std::string_view id = keyed(*object).field(uilAtom::kId);
       if (!isAllDigits(id)) {
-        values.erase(id);
+        values.erase(std::string(id));
       }
     }
     delete object;
@@ -332,7 +336,7 @@ void mergeNode(uilNode* node) {
 }
 
 void qualifyCopies(const uilHandler& handler, uilObjectList& copies) {
-  const std::string& title = handler.field(uilHandler::kTitle);
+  const std::string_view title = handler.field(uilHandler::kTitle);
   for (auto position = copies.begin(); position != copies.end(); ++position) {
     if (keyed(**position).name() != title) {
       (*position)->qualifyForHandler(handler);
@@ -343,7 +347,7 @@ void qualifyCopies(const uilHandler& handler, uilObjectList& copies) {
     }
     uilKeyedObject& standIn = keyed(**position);
     standIn.qualifyForHandler(handler);
-    standIn.setName(handler.name());
+    standIn.rename(handler.name());
     if (standIn.getKind() == uilObjectKind::group) {
       standIn.field(uilGroup::kMnemonic) = handler.field(uilHandler::kMnemonic);
       standIn.field(uilGroup::kEmulationStyle) = handler.field(uilHandler::kEmulationStyle);
@@ -369,9 +373,9 @@ uilObjectList::iterator replaceFormByGroup(uilObjectList& /*copies*/,
 
 void qualifyValues(const uilHandler& handler, const velmoHashSet<std::string>& atomIds,
                    uilObjectList& copies, velmoTextMap& values, velmoTextMap& newValues) {
-  const std::string& handlerName = handler.name();
+  const std::string handlerName(handler.name());
   const std::string prefix = handlerName + "_";
-  const std::string& idStart = handler.field(uilHandler::kIdStart);
+  const std::string_view idStart = handler.field(uilHandler::kIdStart);
 
   velmoHashSet<std::string_view> groupOrders;  // views of the copies' fields
   for (const uilObject* copy : copies) {
@@ -392,7 +396,11 @@ void qualifyValues(const uilHandler& handler, const velmoHashSet<std::string>& a
     const bool identifier = atomIds.count(entry.key()) != 0 || groupOrders.count(newName) != 0;
     if (identifier) {
       std::string& text = entry.mapped();
-      text = isAllDigits(text) ? shiftedIdentifier(text, idStart) : text + "+" + idStart;
+      if (isAllDigits(text)) {
+        text = shiftedIdentifier(text, idStart);
+      } else {
+        text.append("+").append(idStart);
+      }
     }
     entry.key() = std::move(newName);
     auto moved = newValues.insert(newValues.end(), std::move(entry));
