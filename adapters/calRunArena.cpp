@@ -37,7 +37,6 @@ void calRunArena::startNewTexts() {
   releaseChunks(oldTextChunks_);
   oldTextChunks_ = lastTextChunk_;
   lastTextChunk_ = nullptr;
-  textChunkBytes_ = kChunkBytes;  // the fresh chunks grow from small again
   textNext_ = nullptr;
   textEnd_ = nullptr;
   for (char*& freed : freedTexts_) {

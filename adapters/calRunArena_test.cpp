@@ -172,8 +172,9 @@ TEST(calRunArena, textsGivenBackAreReusedBySizeAndOldChunksGoBack) {
   char* fresh = arena.allocateText(37);
   ASSERT_NE(nullptr, fresh);
   EXPECT_NE(first, fresh);  // the free lists start empty
+  const int32_t withBoth = heldBytes();
   arena.dropOldTexts();
-  EXPECT_LT(heldBytes(), withOldTexts + 1);  // two old chunks went, one came
+  EXPECT_EQ(withBoth - (withOldTexts - before), heldBytes());  // every old chunk went back
   EXPECT_GT(heldBytes(), before);
 }
 
