@@ -33,7 +33,7 @@ constexpr std::string_view kBlockClose = "            };\n        };";
 class outputText {
  public:
   explicit outputText(generatedText::blockTaker take, bool numbered = false)
-      : take_(std::move(take)), block_(kWriteBlockBytes), numbered_(numbered) {}
+      : take_(std::move(take)), numbered_(numbered) {}
   outputText(const outputText&) = delete;
   outputText& operator=(const outputText&) = delete;
 
@@ -70,16 +70,19 @@ class outputText {
 
  private:
   static char* copied(char* at, std::string_view piece) {
-    std::memcpy(at, piece.data(), piece.size());
+    if (!piece.empty()) {  // an empty text may have no bytes at all
+      std::memcpy(at, piece.data(), piece.size());
+    }
     return at + piece.size();
   }
-  // Where the next size bytes go: the block is written out first when they
-  // do not fit, and grows only for a line longer than itself.
+  // Where the next size bytes go: the block is handed over first when they
+  // do not fit. It is made with the first line, and grows only for a line
+  // longer than itself.
   char* room(std::size_t size) {
     if (block_.size() - used_ < size) {
       flush();
       if (block_.size() < size) {
-        block_.resize(size);
+        block_.resize(std::max(size, kWriteBlockBytes));
       }
     }
     return block_.data() + used_;
