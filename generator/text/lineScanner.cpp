@@ -1,6 +1,8 @@
 // The token scanner: line tests and value cutting for form-handler sources.
 #include "generator/text/lineScanner.h"
 
+#include <cstring>
+
 #include "generator/errors/uilException.h"
 #include "generator/text/sourceLine.h"
 
@@ -108,8 +110,9 @@ std::string_view strippedView(std::string_view text, std::string& scratch) {
     --end;
   }
   const std::string_view inside = text.substr(begin, end - begin);
-  for (char c : inside) {
-    if (isBlank(c) || c == '"') {
+  // Three searches of the library, each many characters at a time.
+  for (char c : {' ', '\t', '"'}) {
+    if (std::memchr(inside.data(), c, inside.size()) != nullptr) {
       scratch = strippedCopy(text);
       return scratch;
     }
