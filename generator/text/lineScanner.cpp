@@ -187,6 +187,14 @@ bool opensWithMark(std::string_view line) {
 
 }  // namespace
 
+lineOpening openingOf(std::string_view line) {
+  const std::string_view::size_type first = firstNonBlank(line);
+  if (first == npos) {
+    return lineOpening::blank;
+  }
+  return line[first] == '!' ? lineOpening::comment : lineOpening::text;
+}
+
 bool isCommentLine(std::string_view line) {
   // A "!" behind blanks opens a comment; one behind other text does not.
   return opensWithMark(line);
@@ -211,8 +219,7 @@ bool isIncludeLine(std::string_view line) {
 }
 
 bool isPassedOverLine(std::string_view line) {
-  return isCommentLine(line) || isBlankLine(line) || containsText(line, "}") ||
-         containsText(line, "{");
+  return openingOf(line) != lineOpening::text || containsText(line, "}") || containsText(line, "{");
 }
 
 bool isValueStatement(std::string_view line) {
