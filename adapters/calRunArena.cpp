@@ -3,7 +3,9 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 
 #include "alloc/velmoState.h"
 
@@ -34,18 +36,46 @@ void calRunArena::releaseChunks(void*& list) {
 }
 
 void calRunArena::startNewTexts() {
-  releaseChunks(oldTextChunks_);
-  oldTextChunks_ = lastTextChunk_;
-  lastTextChunk_ = nullptr;
+  // Chunks still old from a generation that never ended stay old with the
+  // others: live texts may be in them.
+  while (lastTextChunk_ != nullptr) {
+    void* before = *static_cast<void**>(lastTextChunk_);
+    *static_cast<void**>(lastTextChunk_) = oldTextChunks_;
+    oldTextChunks_ = lastTextChunk_;
+    lastTextChunk_ = before;
+  }
+  oldTextRanges_.insert(oldTextRanges_.end(), textChunkRanges_.begin(), textChunkRanges_.end());
+  textChunkRanges_.clear();
   textNext_ = nullptr;
   textEnd_ = nullptr;
+}
+
+void calRunArena::beginMovingOldTexts() {
   for (char*& freed : freedTexts_) {
     freed = nullptr;
   }
+  std::sort(oldTextRanges_.begin(), oldTextRanges_.end());
+}
+
+bool calRunArena::holdsOldText(const char* text) const {
+  // The last range that begins at or before the text.
+  auto after = std::upper_bound(
+      oldTextRanges_.begin(), oldTextRanges_.end(), text,
+      [](const char* t, const std::pair<const char*, const char*>& r) { return t < r.first; });
+  return after != oldTextRanges_.begin() && text < std::prev(after)->second;
 }
 
 void calRunArena::dropOldTexts() {
   releaseChunks(oldTextChunks_);
+  oldTextRanges_.clear();
+}
+
+char* calRunArena::newTextChunk(std::size_t bytes) {
+  char* start = newChunk(bytes, lastTextChunk_);
+  if (start != nullptr) {
+    textChunkRanges_.emplace_back(start, start - kAlignment + bytes);
+  }
+  return start;
 }
 
 namespace {
@@ -102,10 +132,10 @@ char* calRunArena::allocateTextInNewChunk(std::size_t size) {
   // A text longer than a chunk's share gets a chunk of its own size, and
   // the chunk being filled stays in use.
   if (size > kLargestPooled) {
-    return size > UINT32_MAX - kAlignment ? nullptr : newChunk(size + kAlignment, lastTextChunk_);
+    return size > UINT32_MAX - kAlignment ? nullptr : newTextChunk(size + kAlignment);
   }
   const std::size_t bytes = grownChunk(textChunkBytes_);
-  char* start = newChunk(bytes, lastTextChunk_);
+  char* start = newTextChunk(bytes);
   if (start == nullptr) {
     return nullptr;
   }

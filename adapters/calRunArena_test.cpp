@@ -171,11 +171,38 @@ TEST(calRunArena, textsGivenBackAreReusedBySizeAndOldChunksGoBack) {
   arena.startNewTexts();
   char* fresh = arena.allocateText(37);
   ASSERT_NE(nullptr, fresh);
-  EXPECT_NE(first, fresh);  // the free lists start empty
+  arena.releaseText(second, 40);
+  EXPECT_EQ(second, arena.allocateText(40));  // an old text's place is still taken again
+  arena.releaseText(second, 40);
+  arena.beginMovingOldTexts();
+  EXPECT_TRUE(arena.holdsOldText(first));
+  EXPECT_TRUE(arena.holdsOldText(longText + 99999));
+  EXPECT_FALSE(arena.holdsOldText(fresh));
+  char* moved = arena.allocateText(40);
+  EXPECT_NE(second, moved);  // no longer: every new text is in the fresh chunks
+  EXPECT_FALSE(arena.holdsOldText(moved));
   const int32_t withBoth = heldBytes();
   arena.dropOldTexts();
   EXPECT_EQ(withBoth - (withOldTexts - before), heldBytes());  // every old chunk went back
   EXPECT_GT(heldBytes(), before);
+}
+
+// A generation that never ended (a step that failed) leaves its chunks
+// old: the next one keeps them with its own until they are dropped.
+TEST(calRunArena, aGenerationNotEndedStaysOldWithTheNext) {
+  velmoStringList configure;
+  calRunArena arena;
+  char* first = arena.allocateText(24);
+  arena.startNewTexts();
+  char* second = arena.allocateText(24);
+  arena.startNewTexts();  // the first generation never ended
+  std::memset(first, 'a', 24);
+  std::memset(second, 'b', 24);
+  arena.beginMovingOldTexts();
+  EXPECT_TRUE(arena.holdsOldText(first));
+  EXPECT_TRUE(arena.holdsOldText(second));
+  EXPECT_EQ('a', first[23]);
+  arena.dropOldTexts();
 }
 
 }  // namespace
