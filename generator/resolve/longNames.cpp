@@ -9,6 +9,9 @@
 #include "generator/resolve/longNames.h"
 
 #include <algorithm>
+#include <cassert>
+#include <charconv>
+#include <cstdint>
 #include <string_view>
 
 #include "generator/errors/uilException.h"
@@ -20,8 +23,30 @@ namespace {
 
 constexpr std::size_t kHalfName = kMaxNameLength / 2;
 
-bool isLong(const std::string& name) {
+/// A new name, held in place: it needs no allocation of its own.
+using shortName = fixedName<kMaxNameLength>;
+
+bool isLong(std::string_view name) {
   return name.size() > kMaxNameLength;
+}
+
+// The first kHalfName characters of a long name followed by its last ones.
+shortName shortened(std::string_view longName) {
+  char chars[kMaxNameLength];
+  longName.copy(chars, kHalfName);
+  longName.copy(chars + kHalfName, kHalfName, longName.size() - kHalfName);
+  return shortName(std::string_view(chars, kMaxNameLength));
+}
+
+// The candidate with its last characters replaced by the decimal digits of
+// n; the length stays that of the candidate, which is longer than any n.
+shortName trialName(const shortName& candidate, long n) {
+  char chars[kMaxNameLength];
+  std::string_view(candidate).copy(chars, kMaxNameLength);
+  char digits[24];
+  char* end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+  std::copy(digits, end, chars + kMaxNameLength - (end - digits));
+  return shortName(std::string_view(chars, kMaxNameLength));
 }
 
 // The fields of an object that long value names are carried into: whole
@@ -33,22 +58,12 @@ void forValueNameFields(uilObject& object, Visit visit) {
   for (std::size_t i = 0; i < table.fields.size(); ++i) {
     const unsigned uses = table.fields[i].uses;
     if ((uses & (kNamesValue | kHoldsValueNames)) != 0) {
-      visit(fields.field(i), (uses & kNamesValue) != 0);
+      visit(fields, i, (uses & kNamesValue) != 0);
     }
   }
 }
 
-// The candidate with its last characters replaced by the decimal digits of
-// n; the length stays that of the candidate.
-std::string trialName(const std::string& candidate, long n) {
-  std::string digits = std::to_string(n);
-  if (digits.size() >= candidate.size()) {
-    return digits.substr(digits.size() - candidate.size());
-  }
-  return candidate.substr(0, candidate.size() - digits.size()) + digits;
-}
-
-void replaceFirst(std::string& text, const std::string& oldName, const std::string& newName) {
+void replaceFirst(std::string& text, std::string_view oldName, std::string_view newName) {
   std::string::size_type at = text.find(oldName);
   if (at != std::string::npos) {
     text.replace(at, oldName.size(), newName);
@@ -59,23 +74,103 @@ bool anyStart(std::string_view, std::size_t) {
   return true;
 }
 
-// The new name of each renamed value by its old name, and a search over the
-// old names, made when a text long enough to hold one is met. The new names
-// are those of the value entries themselves, which stay where they are.
+// The names a new name must not take, and the new names made. Every
+// candidate, and every trial made from one, has exactly kMaxNameLength
+// characters, so only names of that length are ever asked about. Only long
+// names lose their holders, so such a name, once taken, stays taken for the
+// whole step, and stays where it is: a taken name is a view of the value's
+// or object's own name, or of the new name made here. Each taken name keeps
+// the number of the first trial not yet known to be taken, for when it is a
+// candidate again: makeUniqueName would try the ones before it in vain.
+class nameRegistry {
+ public:
+  nameRegistry(const velmoTextMap& values, const uilObjectList& objects) {
+    // Nearly every long name claims one name; room for all of them at once
+    // spares the table its growing.
+    taken_.reserve(values.size() + objects.size());
+    for (const auto& entry : values) {
+      note(entry.first, longValues_);
+    }
+    for (const uilObject* object : objects) {
+      note(keyed(*object).name(), longObjects_);
+    }
+    // A long value makes one new name, a long object at most one: the new
+    // names never move, and the taken names may refer to them.
+    made_.reserve(longValues_ + longObjects_);
+  }
+
+  std::size_t longValues() const { return longValues_; }
+  std::size_t longObjects() const { return longObjects_; }
+
+  /// The candidate when no name holds it, else the first free name made by
+  /// writing 0, 1, 2, ... over its last characters; the name returned (by
+  /// its number, for made()) counts as taken from then on. When every trial
+  /// is taken there is no name left to give: the entry would be dropped (a
+  /// value) or share its name (an object), so the run stops with the name
+  /// that cannot be shortened (kind is "value " or "object ").
+  std::uint32_t makeUniqueName(const shortName& candidate, const char* kind,
+                               std::string_view oldName) {
+    assert(made_.size() < made_.capacity());
+    made_.push_back(candidate);
+    const std::uint32_t number = static_cast<std::uint32_t>(made_.size() - 1);
+    auto [position, isFree] = taken_.insert(std::string_view(made_.back()), 0);
+    if (isFree) {
+      return number;
+    }
+    for (long n = taken_.value(position); n <= kMaxUniqueTrial; ++n) {
+      made_.back() = trialName(candidate, n);
+      if (taken_.insert(std::string_view(made_.back()), 0).second) {
+        taken_.value(position) = static_cast<std::int32_t>(n + 1);
+        return number;
+      }
+    }
+    made_.pop_back();
+    throw uilObjectError(std::string(std::string_view(candidate)), "No unique short name left for",
+                         kind + std::string(oldName));
+  }
+
+  /// A new name by its number; it stays in place for the registry's life.
+  std::string_view made(std::uint32_t number) const { return made_[number]; }
+
+ private:
+  void note(std::string_view name, std::size_t& longNames) {
+    if (name.size() == kMaxNameLength) {
+      taken_.insert(name, 0);
+    } else if (isLong(name)) {
+      ++longNames;
+    }
+  }
+
+  // The next trial stays within kMaxUniqueTrial.
+  nameTable<std::int32_t, fixedNameAt<kMaxNameLength>> taken_;
+  velmoVector<shortName> made_;
+  std::size_t longValues_ = 0;
+  std::size_t longObjects_ = 0;
+};
+
+// The renamed values: the old name of each, a view of its entry's key, which
+// holds it until the references are renamed, with the number of its new
+// name in the registry; and a search over the old names, made when a text
+// long enough to hold one is met.
 class renameTable {
  public:
-  explicit renameTable(std::size_t most) { newNames_.reserve(most); }
-
-  void add(std::string oldName, const std::string* newName) {
-    newNames_.insert(std::move(oldName), newName);
+  renameTable(const nameRegistry& registry, std::size_t most) : registry_(registry) {
+    newNames_.reserve(most);
   }
+
+  void add(std::string_view oldName, std::uint32_t newName) { newNames_.insert(oldName, newName); }
   bool empty() const { return newNames_.empty(); }
-  const std::string* find(const std::string& oldName) const {
+  /// The new name of the value of that old name, or an empty view.
+  std::string_view find(std::string_view oldName) const {
     if (!isLong(oldName)) {
-      return nullptr;  // every old name is long
+      return {};  // every old name is long
     }
     std::size_t at = newNames_.find(oldName);
-    return at == newNames_.npos ? nullptr : newNames_.value(at);
+    return at == newNames_.npos ? std::string_view() : registry_.made(newNames_.value(at));
+  }
+  /// The new name of the value added at that position (0 for the first).
+  std::string_view newName(std::size_t position) const {
+    return registry_.made(newNames_.value(position));
   }
   /// Views of the old names: made once all names are in.
   const nameSearch& oldNames() const {
@@ -88,97 +183,48 @@ class renameTable {
   }
 
  private:
-  nameTable<const std::string*> newNames_;
+  const nameRegistry& registry_;
+  nameTable<std::uint32_t, std::string_view> newNames_;
   mutable nameSearch oldNames_;
 };
 
 // Replaces the first occurrence of each old name of the table, in ascending
 // name order, by its new name, as a call per name would. Only old names that
 // occur in the text can change it, so each round takes the smallest one
-// behind the last applied.
-void renameInText(std::string& text, const renameTable& renames) {
-  bool applied = false;
-  std::string_view last;
+// behind the last applied; the field is copied only when one occurs.
+void renameInField(uilKeyedObject& object, std::size_t i, const renameTable& renames) {
+  const std::string_view field = object.field(i);
+  std::string_view next;
+  // Old names are long: a text no longer than a new name holds none.
+  if (field.size() <= kMaxNameLength ||
+      !renames.oldNames().smallestIn(field, nullptr, anyStart, next)) {
+    return;
+  }
+  std::string text(field);
   for (;;) {
-    if (text.size() <= kMaxNameLength) {
-      return;  // old names are long: none can occur
+    replaceFirst(text, next, renames.find(next));
+    const std::string_view last = next;  // a view of the table's own text
+    if (text.size() <= kMaxNameLength ||
+        !renames.oldNames().smallestIn(text, &last, anyStart, next)) {
+      break;
     }
-    std::string_view next;
-    if (!renames.oldNames().smallestIn(text, applied ? &last : nullptr, anyStart, next)) {
-      return;
-    }
-    std::string oldName(next);
-    replaceFirst(text, oldName, *renames.find(oldName));
-    last = next;
-    applied = true;
   }
+  object.field(i) = text;
 }
-
-// The names a new name must not take. Every candidate, and every trial made
-// from one, has exactly kMaxNameLength characters, so only names of that
-// length are ever asked about. Only long names lose their holders, so such a
-// name, once taken, stays taken for the whole step. Each taken name keeps
-// the number of the first trial not yet known to be taken, for when it is a
-// candidate again: makeUniqueName would try the ones before it in vain.
-class nameRegistry {
- public:
-  nameRegistry(const velmoTextMap& values, const uilObjectList& objects) {
-    // Nearly every long name claims one name; room for all of them at once
-    // spares the table its growing.
-    taken_.reserve(values.size() + objects.size());
-    for (const auto& entry : values) {
-      noteTaken(entry.first);
-    }
-    for (const uilObject* object : objects) {
-      noteTaken(keyed(*object).name());
-    }
-  }
-
-  /// The candidate when no name holds it, else the first free name made by
-  /// writing 0, 1, 2, ... over its last characters; the name returned
-  /// counts as taken from then on. When every trial is taken there is no
-  /// name left to give:
-  /// the entry would be dropped (a value) or share its name (an object), so
-  /// the run stops with the name that cannot be shortened (kind is "value "
-  /// or "object ").
-  std::string makeUniqueName(std::string candidate, const char* kind, const std::string& oldName) {
-    auto [position, isFree] = taken_.insert(candidate, 0);
-    if (isFree) {
-      return candidate;
-    }
-    for (long n = taken_.value(position); n <= kMaxUniqueTrial; ++n) {
-      std::string trial = trialName(candidate, n);
-      if (taken_.insert(trial, 0).second) {
-        taken_.value(position) = static_cast<std::int32_t>(n + 1);
-        return trial;
-      }
-    }
-    throw uilObjectError(candidate, "No unique short name left for", kind + oldName);
-  }
-
- private:
-  void noteTaken(const std::string& name) {
-    if (name.size() == kMaxNameLength) {
-      taken_.insert(name, 0);
-    }
-  }
-
-  // The next trial stays within kMaxUniqueTrial.
-  nameTable<std::int32_t, fixedName<kMaxNameLength>> taken_;
-};
 
 // Carries each renamed value into the fields of the objects that name values:
 // a field that is a renamed value's old name takes the new name, and a text
 // that holds old names has the first occurrence of each replaced.
 void renameValueReferences(const renameTable& renames, uilObjectList& objects) {
   for (uilObject* object : objects) {
-    forValueNameFields(*object, [&](std::string& field, bool whole) {
-      if (whole) {
-        if (const std::string* newName = renames.find(field)) {
-          field = *newName;
-        }
-      } else if (field.size() > kMaxNameLength) {
-        renameInText(field, renames);
+    forValueNameFields(*object, [&](uilKeyedObject& fields, std::size_t i, bool whole) {
+      if (!whole) {
+        renameInField(fields, i, renames);
+        return;
+      }
+      const std::string_view newName = renames.find(fields.field(i));
+      if (!newName.empty()) {
+        fields.field(i) = newName;
       }
     });
   }
@@ -187,58 +233,55 @@ void renameValueReferences(const renameTable& renames, uilObjectList& objects) {
 void shortenValueNames(velmoTextMap& values, velmoMap<std::string, valueOrigin>& origins,
                        uilObjectList& objects, nameRegistry& registry) {
   // Names are made in ascending order of the old names, as the restarting
-  // walk takes them; the references only follow, so they are renamed after.
-  // A new name is never long, so the walk may go on past any it inserts.
-  // The renamed entries leave the table and wait, with their new names, until
-  // the walk ends; then they go back in sorted, in the order made among equal
-  // names: the first entry of a name wins, as each insertion in turn would
-  // have it; the nodes of names already there stay in the list until the
-  // references are renamed. Meanwhile the registry counts their names as
-  // taken.
-  renameTable renames(values.size());
-  velmoVector<velmoTextMap::node_type> made;
+  // walk takes them; the references only follow, so they are renamed after,
+  // while the entries still hold their old names. A new name is never long
+  // and never a name the table holds, so the entries then take their new
+  // names in one more walk, which may go on past any it inserts. Meanwhile
+  // the registry counts their names as taken.
+  renameTable renames(registry, registry.longValues());
+  for (const auto& [oldName, text] : values) {
+    if (!isLong(oldName)) {
+      continue;
+    }
+    const std::uint32_t newName = registry.makeUniqueName(shortened(oldName), "value ", oldName);
+    renames.add(oldName, newName);
+    // The place it was read from goes with the value (the first of equal
+    // new names wins, as for the values).
+    if (auto origin = origins.find(oldName); origin != origins.end()) {
+      origins.emplace(registry.made(newName), origin->second);
+    }
+  }
+  if (renames.empty()) {
+    return;
+  }
+  renameValueReferences(renames, objects);
+  // Each entry keeps its node and text; the key's own buffer takes the new,
+  // shorter name. Shortening mostly keeps the order of the names it is
+  // given, so each entry goes in behind the one before it (the place behind
+  // it is taken once the entry there has been taken out).
+  std::size_t renamed = 0;
+  auto last = values.end();
   for (auto entry = values.begin(); entry != values.end();) {
     if (!isLong(entry->first)) {
       ++entry;
       continue;
     }
     velmoTextMap::node_type node = values.extract(entry++);
-    std::string oldName = std::move(node.key());
-    node.key() = registry.makeUniqueName(shortenName(oldName), "value ", oldName);
-    // The place it was read from goes with the value (the first of equal
-    // new names wins, as for the values).
-    if (auto origin = origins.find(oldName); origin != origins.end()) {
-      origins.emplace(node.key(), origin->second);
-    }
-    // The node keeps its place in memory in the list and in the table.
-    renames.add(std::move(oldName), &node.key());
-    made.push_back(std::move(node));
-  }
-  // Shortening mostly keeps the order of the names it is given: then the
-  // entries already stand sorted.
-  auto byNewName = [](const auto& a, const auto& b) { return a.key() < b.key(); };
-  if (!std::is_sorted(made.begin(), made.end(), byNewName)) {
-    std::stable_sort(made.begin(), made.end(), byNewName);
-  }
-  auto position = values.begin();
-  for (velmoTextMap::node_type& node : made) {
-    while (position != values.end() && position->first < node.key()) {
-      ++position;
-    }
-    if (position == values.end() || position->first != node.key()) {
-      position = values.insert(position, std::move(node));
-    }
-  }
-  if (!renames.empty()) {
-    renameValueReferences(renames, objects);
+    node.key() = renames.newName(renamed++);
+    last = values.insert(last == values.end() ? last : std::next(last), std::move(node));
+    assert(node.empty());
   }
 }
 
-using objectRenames = nameTable<fixedName<kMaxNameLength>>;
+// The renamed objects: the old name of each, a view of the name of the first
+// object that bears it, which holds it until the objects take their new
+// names, with the number of its new name in the registry.
+using objectRenames = nameTable<std::uint32_t, std::string_view>;
 
 // Carries the renamed objects into the controls of every form and group: an
 // entry that is an old name takes the new one.
-void renameObject(const objectRenames& newNames, uilObjectList& objects) {
+void renameObject(const objectRenames& newNames, const nameRegistry& registry,
+                  uilObjectList& objects) {
   for (uilObject* object : objects) {
     velmoStringList* controls = keyed(*object).controls();
     if (controls == nullptr) {
@@ -250,7 +293,7 @@ void renameObject(const objectRenames& newNames, uilObjectList& objects) {
       }
       std::size_t renamed = newNames.find(entry);
       if (renamed != newNames.npos) {
-        entry = std::string_view(newNames.value(renamed));
+        entry = registry.made(newNames.value(renamed));
       }
     }
   }
@@ -259,29 +302,37 @@ void renameObject(const objectRenames& newNames, uilObjectList& objects) {
 void shortenObjectNames(uilObjectList& objects, nameRegistry& registry) {
   // The restarting walk renames, at the first object of each long name, all
   // objects of that name and every control entry naming it. The same comes
-  // out of one walk that gives the first object of a name its new name and
-  // every later one the same, and of one walk over the controls at the end:
-  // neither later objects nor controls have any say in the names made.
-  // Every new name has exactly kMaxNameLength characters.
+  // out of one walk that makes a new name at the first object of a name and
+  // gives every later one the same, and of one walk over the controls at the
+  // end: neither later objects nor controls have any say in the names made.
+  // The objects take their new names last, so that the old names stay where
+  // the table sees them.
   objectRenames newNames;
-  newNames.reserve(objects.size());
-  for (uilObject* object : objects) {
-    const std::string& oldName = keyed(*object).name();
+  newNames.reserve(registry.longObjects());
+  velmoVector<std::uint32_t> newNameOf;  // of each long-named object, in order
+  newNameOf.reserve(registry.longObjects());
+  for (const uilObject* object : objects) {
+    const std::string_view oldName = keyed(*object).name();
     if (!isLong(oldName)) {
       continue;
     }
-    auto [position, isNew] = newNames.insert(oldName, fixedName<kMaxNameLength>());
+    auto [position, isNew] = newNames.insert(oldName, 0);
     if (isNew) {
-      const std::string& longName = newNames.name(position);
-      std::string newName = registry.makeUniqueName(shortenName(longName), "object ", longName);
-      newNames.value(position) = fixedName<kMaxNameLength>(newName);
-      object->setName(newName);
-    } else {
-      object->setName(std::string(std::string_view(newNames.value(position))));
+      newNames.value(position) = registry.makeUniqueName(shortened(oldName), "object ", oldName);
     }
+    newNameOf.push_back(newNames.value(position));
   }
-  if (!newNames.empty()) {
-    renameObject(newNames, objects);
+  if (newNameOf.empty()) {
+    return;
+  }
+  renameObject(newNames, registry, objects);
+  std::string newName;  // one text for every object: its room is made once
+  auto next = newNameOf.begin();
+  for (uilObject* object : objects) {
+    if (isLong(keyed(*object).name())) {
+      newName = registry.made(*next++);
+      object->setName(newName);
+    }
   }
 }
 
@@ -294,13 +345,8 @@ void shortenLongNames(uilFile& file) {
 }
 
 std::string shortenName(const std::string& name) {
-  if (name.size() <= 2 * kHalfName) {
+  if (!isLong(name)) {
     return name;
   }
-  // Made at its size in one piece: the new name is longer than a short text.
-  std::string shortName;
-  shortName.reserve(2 * kHalfName);
-  shortName.append(name, 0, kHalfName);
-  shortName.append(name, name.size() - kHalfName, kHalfName);
-  return shortName;
+  return std::string(std::string_view(shortened(name)));
 }

@@ -34,8 +34,23 @@ class fixedName {
   char chars_[N];
 };
 
-/// Key is the type that holds the names: std::string, or a fixedName when
-/// every name has the same length.
+/// A name of N characters that stands elsewhere, for tables whose names all
+/// have that length and are kept in place by their owners for as long as
+/// the table lives: a pointer is all it holds.
+template <std::size_t N>
+class fixedNameAt {
+ public:
+  /// The text, which must have N characters and stay where it is.
+  explicit fixedNameAt(std::string_view text) : at_(text.data()) { assert(text.size() == N); }
+  operator std::string_view() const { return std::string_view(at_, N); }
+
+ private:
+  const char* at_;
+};
+
+/// Key is the type that holds the names: std::string, a std::string_view of
+/// a text that outlives the table, or a fixedName or fixedNameAt when every
+/// name has the same length.
 template <class Value, class Key = std::string>
 class nameTable {
  public:

@@ -8,6 +8,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -80,6 +81,22 @@ TEST(nameTable, namesHeldInPlace) {
   std::size_t at = table.find("1499");
   ASSERT_NE(table.npos, at);
   EXPECT_EQ("1499", std::string_view(table.name(at)));
+  EXPECT_EQ(499, table.value(at));
+  EXPECT_EQ(table.npos, table.find("2500"));
+}
+
+TEST(nameTable, namesReferredToWhereTheyStand) {
+  std::vector<std::string> texts;
+  for (int i = 0; i < 2000; ++i) {
+    texts.push_back(std::to_string(1000 + i % 1500));
+  }
+  nameTable<int, fixedNameAt<4>> table;
+  for (int i = 0; i < 2000; ++i) {
+    EXPECT_EQ(i < 1500, table.insert(std::string_view(texts[i]), i).second) << texts[i];
+  }
+  std::size_t at = table.find("1499");
+  ASSERT_NE(table.npos, at);
+  EXPECT_EQ(texts[499].data(), std::string_view(table.name(at)).data());  // not a copy
   EXPECT_EQ(499, table.value(at));
   EXPECT_EQ(table.npos, table.find("2500"));
 }
