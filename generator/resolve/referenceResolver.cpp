@@ -6,6 +6,7 @@
 // than to the product of two list lengths.
 #include "generator/resolve/referenceResolver.h"
 
+#include <algorithm>
 #include <cassert>
 #include <iterator>
 #include <string_view>
@@ -32,7 +33,7 @@ handlerIndex indexHandlers(const uilObjectList& handlers) {
 
 namespace {
 
-const uilHandler* findHandler(const handlerIndex& index, const std::string& name) {
+const uilHandler* findHandler(const handlerIndex& index, std::string_view name) {
   auto found = index.find(name);
   return found == index.end() ? nullptr : found->second;
 }
@@ -69,28 +70,42 @@ bool isReferenceStart(std::string_view text, std::size_t position) {
   return before == '+' || before == '-' || before == '*';
 }
 
-// Puts prefix in front of the value references of text exactly as calling
-// findValueReference and inserting for each name in ascending order would.
-// Only names that occur at a start position (0, or behind "+", "-", "*") can
-// change the text, so instead of trying every name, each round takes the
-// smallest such name behind the last one applied.
-void prefixReferencesInText(std::string& text, const nameSearch& names, const std::string& prefix) {
-  if (names.empty()) {
+// findValueReference on views.
+std::string_view::size_type referenceIn(std::string_view valueName, std::string_view text) {
+  std::string_view::size_type from = 0;
+  for (;;) {
+    std::string_view::size_type at = text.find(valueName, from);
+    if (at == std::string_view::npos || isReferenceStart(text, at)) {
+      return at;
+    }
+    from = at + 1;
+  }
+}
+
+// Puts prefix in front of the value references of field i exactly as
+// calling findValueReference and inserting for each name in ascending order
+// would. Only names that occur at a start position (0, or behind "+", "-",
+// "*") can change the text, so instead of trying every name, each round
+// takes the smallest such name behind the last one applied; the field is
+// copied only when one occurs.
+void prefixReferencesInField(uilKeyedObject& object, std::size_t i, const nameSearch& names,
+                             std::string_view prefix) {
+  const std::string_view field = object.field(i);
+  std::string_view next;
+  if (!names.smallestIn(field, nullptr, isReferenceStart, next)) {
     return;
   }
-  bool applied = false;
-  std::string_view last;
+  std::string text(field);
   for (;;) {
-    std::string_view next;
-    if (!names.smallestIn(text, applied ? &last : nullptr, isReferenceStart, next)) {
-      return;
+    std::string_view::size_type position = referenceIn(next, text);
+    assert(position != std::string_view::npos);
+    text.insert(position, prefix);
+    const std::string_view last = next;  // a view of the search's own text
+    if (!names.smallestIn(text, &last, isReferenceStart, next)) {
+      break;
     }
-    long position = findValueReference(std::string(next), text);
-    assert(position >= 0);
-    text.insert(static_cast<std::string::size_type>(position), prefix);
-    last = next;
-    applied = true;
   }
+  object.field(i) = text;
 }
 
 }  // namespace
@@ -106,7 +121,7 @@ void prefixValueReferences(const nameSearch& names, const std::string& handlerNa
     const objectTable& table = object.table();
     for (std::size_t i = 0; i < table.fields.size(); ++i) {
       if ((table.fields[i].uses & kPrefixedValueReferences) != 0) {
-        prefixReferencesInText(object.field(i), names, prefix);
+        prefixReferencesInField(object, i, names, prefix);
       }
     }
   }
@@ -114,34 +129,34 @@ void prefixValueReferences(const nameSearch& names, const std::string& handlerNa
 
 // ---- Merging -------------------------------------------------------------------
 
-velmoHashSet<std::string> atomIdentifiers(const uilObjectList& objects) {
-  velmoHashSet<std::string> ids;
+velmoVector<char> markAtomIdentifiers(const uilObjectList& objects, const velmoTextMap& values) {
+  velmoVector<char> marks;
+  velmoVector<std::string_view> ids;  // views of the atoms' fields
   for (const uilObject* object : objects) {
     if (object->getKind() == uilObjectKind::atom) {
-      ids.insert(keyed(*object).field(uilAtom::kId));
+      ids.push_back(keyed(*object).field(uilAtom::kId));
     }
   }
-  return ids;
-}
-
-namespace {
-
-// Moves the nodes of the new values into the table, except those of names it
-// has already: the parent's own definition of a name wins over the merged
-// one. All new names share the handler prefix, so they mostly fall into one
-// stretch of the table; each insertion starts from where the last one
-// ended instead of from the root.
-void moveNewValues(velmoTextMap& newValues, velmoTextMap& values) {
-  if (newValues.empty()) {
-    return;
+  if (ids.empty() || values.empty()) {
+    return marks;
   }
-  auto hint = values.lower_bound(newValues.begin()->first);
-  while (!newValues.empty()) {
-    hint = std::next(values.insert(hint, newValues.extract(newValues.begin())));
+  // Atoms mostly stand in the order of their identifiers; then the views
+  // already stand sorted. One walk over both, in name order, marks them.
+  if (!std::is_sorted(ids.begin(), ids.end())) {
+    std::sort(ids.begin(), ids.end());
   }
+  marks.resize(values.size());
+  auto id = ids.begin();
+  std::size_t position = 0;
+  for (const auto& entry : values) {
+    const std::string_view name = entry.first;
+    while (id != ids.end() && *id < name) {
+      ++id;
+    }
+    marks[position++] = id != ids.end() && *id == name;
+  }
+  return marks;
 }
-
-}  // namespace
 
 void mergeHandlerFile(uilFile& parent, uilFile& handlerFile, const handlerIndex& handlers) {
   const std::string name = handlerFile.getName();
@@ -150,7 +165,8 @@ void mergeHandlerFile(uilFile& parent, uilFile& handlerFile, const handlerIndex&
     throw uilObjectError(name, "Can't find handler", name);
   }
 
-  const velmoHashSet<std::string> atomIds = atomIdentifiers(handlerFile.getObjects());
+  const velmoVector<char> atomIds =
+      markAtomIdentifiers(handlerFile.getObjects(), handlerFile.getValues());
   // Nothing reads a handler file once it is merged, so its objects serve as
   // their own copies (every merged class copies all of its fields): a copy
   // made only to be released with the tree would cost time and hold the
@@ -167,8 +183,8 @@ void mergeHandlerFile(uilFile& parent, uilFile& handlerFile, const handlerIndex&
   }
   qualifyCopies(*handler, copies);
 
-  velmoTextMap newValues;
-  qualifyValues(*handler, atomIds, copies, handlerFile.getValues(), newValues);
+  // The parent's own definition of a name wins over the merged one.
+  qualifyValues(*handler, atomIds, copies, handlerFile.getValues(), parent.getValues());
   // Each value keeps the place it was read from under its new name; the
   // parent's own definition of a name wins, as for the values.
   const std::string prefix = handler->name() + "_";
@@ -178,7 +194,6 @@ void mergeHandlerFile(uilFile& parent, uilFile& handlerFile, const handlerIndex&
 
   uilObjectList& parentObjects = parent.getObjects();
   parentObjects.splice(parentObjects.end(), copies);
-  moveNewValues(newValues, parent.getValues());
   parent.getIncludeLines().splice(parent.getIncludeLines().end(), handlerFile.getIncludeLines());
   parent.getStringTableLines().splice(parent.getStringTableLines().end(),
                                       handlerFile.getStringTableLines());
@@ -254,7 +269,7 @@ void pruneHandlerFile(const uilHandler& handler, uilFile& file) {
 
 uilObject* findTitleObject(const std::string& title, const uilObjectList& objects) {
   for (uilObject* object : objects) {
-    if (object->getName() == title) {
+    if (keyed(*object).name() == title) {
       return object;
     }
   }
@@ -367,7 +382,7 @@ uilObjectList::iterator replaceFormByGroup(uilObjectList& /*copies*/,
   return position;
 }
 
-void qualifyValues(const uilHandler& handler, const velmoHashSet<std::string>& atomIds,
+void qualifyValues(const uilHandler& handler, const velmoVector<char>& atomIds,
                    uilObjectList& copies, velmoTextMap& values, velmoTextMap& newValues) {
   const std::string& handlerName = handler.name();
   const std::string prefix = handlerName + "_";
@@ -383,40 +398,32 @@ void qualifyValues(const uilHandler& handler, const velmoHashSet<std::string>& a
   // Each entry moves over as it is, under its new name. Prefixing touches
   // only positions and help texts, which decide nothing here, so the
   // references of all plain values are prefixed in one go after the table
-  // is made. The names come in ascending order, so each goes in at the end
-  // of the new table.
+  // is made. The names come in ascending order, so each goes in behind the
+  // one before it.
   nameSearch plainNames;  // views of the old names inside the new keys
+  std::size_t position = 0;
+  auto last = newValues.end();
   while (!values.empty()) {
     velmoTextMap::node_type entry = values.extract(values.begin());
+    const bool atomId = position < atomIds.size() && atomIds[position] != 0;
+    ++position;
     std::string newName = prefix + entry.key();
-    const bool identifier = atomIds.count(entry.key()) != 0 || groupOrders.count(newName) != 0;
+    const bool identifier = atomId || groupOrders.count(newName) != 0;
     if (identifier) {
       std::string& text = entry.mapped();
       text = isAllDigits(text) ? shiftedIdentifier(text, idStart) : text + "+" + idStart;
     }
     entry.key() = std::move(newName);
-    auto moved = newValues.insert(newValues.end(), std::move(entry));
+    // A name the table holds already keeps its entry; the new one goes.
+    last = newValues.insert(last == newValues.end() ? last : std::next(last), std::move(entry));
     if (!identifier) {
-      plainNames.insert(std::string_view(moved->first).substr(prefix.size()));
+      plainNames.insert(std::string_view(last->first).substr(prefix.size()));
     }
   }
   prefixValueReferences(plainNames, handlerName, copies);
 }
 
 long findValueReference(const std::string& valueName, const std::string& text) {
-  std::string::size_type from = 0;
-  for (;;) {
-    std::string::size_type at = text.find(valueName, from);
-    if (at == std::string::npos) {
-      return -1;
-    }
-    if (at == 0) {
-      return 0;
-    }
-    char before = text[at - 1];
-    if (before == '+' || before == '-' || before == '*') {
-      return static_cast<long>(at);
-    }
-    from = at + 1;
-  }
+  std::string_view::size_type at = referenceIn(valueName, text);
+  return at == std::string_view::npos ? -1 : static_cast<long>(at);
 }
