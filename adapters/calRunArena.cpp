@@ -23,16 +23,39 @@ calRunArena::~calRunArena() {
   current_ = previous_;
 }
 
-void* calRunArena::allocateInNewChunk(std::size_t rounded) {
-  void* chunk = adapter_.allocate(static_cast<uint32_t>(kChunkBytes), nullptr);
+char* calRunArena::newChunk(std::size_t bytes) {
+  void* chunk = adapter_.allocate(static_cast<uint32_t>(bytes), nullptr);
   if (chunk == nullptr) {
     return nullptr;
   }
   *static_cast<void**>(chunk) = lastChunk_;
   lastChunk_ = chunk;
-  next_ = static_cast<char*>(chunk) + kAlignment;
-  end_ = static_cast<char*>(chunk) + kChunkBytes;
+  return static_cast<char*>(chunk) + kAlignment;
+}
+
+void* calRunArena::allocateInNewChunk(std::size_t rounded) {
+  char* start = newChunk(kChunkBytes);
+  if (start == nullptr) {
+    return nullptr;
+  }
+  next_ = start;
+  end_ = start - kAlignment + kChunkBytes;
   char* block = next_;
   next_ += rounded;
   return block;
+}
+
+char* calRunArena::allocateTextInNewChunk(std::size_t size) {
+  // A text longer than a chunk's share gets a chunk of its own size, and
+  // the chunk being filled stays in use.
+  if (size > kLargestPooled) {
+    return size > UINT32_MAX - kAlignment ? nullptr : newChunk(size + kAlignment);
+  }
+  char* start = newChunk(kChunkBytes);
+  if (start == nullptr) {
+    return nullptr;
+  }
+  textNext_ = start + size;
+  textEnd_ = start - kAlignment + kChunkBytes;
+  return start;
 }

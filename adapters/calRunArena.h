@@ -10,10 +10,17 @@
 // identifier. Blocks larger than a chunk's share (the arrays of vectors and
 // hash tables, which grow and give back their old array) are always requests
 // of their own.
+//
+// The texts of the run's objects are cut, at every level, from chunks of
+// their own, booked like the others. A text given back goes to a list of
+// free texts of its rounded size, and the next text of that size takes its
+// place: a handler merge replaces every name it qualifies by a longer one,
+// and the names it gives up are the sizes the next merge asks for.
 #ifndef FENDRO_ADAPTERS_CALRUNARENA_H_
 #define FENDRO_ADAPTERS_CALRUNARENA_H_
 
 #include <cstddef>
+#include <cstring>
 
 #include "adapters/calVELMOAllocator.h"
 
@@ -53,18 +60,65 @@ class calRunArena {
     }
   }
 
+  /// Room for a text of size bytes (at least 1), held until it is given
+  /// back or the arena goes; null when the allocator refuses.
+  char* allocateText(std::size_t size) {
+    const std::size_t rounded = roundedText(size);
+    if (rounded <= kLargestFreedText) {
+      if (char* text = freedTexts_[rounded / kAlignment]) {
+        freedTexts_[rounded / kAlignment] = nextFreedText(text);
+        return text;
+      }
+    }
+    if (static_cast<std::size_t>(textEnd_ - textNext_) >= rounded) {
+      char* text = textNext_;
+      textNext_ += rounded;
+      return text;
+    }
+    return allocateTextInNewChunk(rounded);
+  }
+  /// Gives back a text of size bytes taken from allocateText, or a block of
+  /// at least roundedText(size) bytes, 8-aligned, that stays valid for the
+  /// arena's life.
+  void releaseText(char* text, std::size_t size) noexcept {
+    const std::size_t rounded = roundedText(size);
+    if (rounded <= kLargestFreedText) {
+      char* next = freedTexts_[rounded / kAlignment];
+      std::memcpy(text, &next, sizeof next);
+      freedTexts_[rounded / kAlignment] = text;
+    }
+  }
+  /// What a text of size bytes takes: a multiple of 8, at least 8.
+  static constexpr std::size_t roundedText(std::size_t size) {
+    return size <= kAlignment ? kAlignment : (size + kAlignment - 1) & ~(kAlignment - 1);
+  }
+
   static constexpr std::size_t kChunkBytes = std::size_t{1} << 20;
   static constexpr std::size_t kLargestPooled = 4096;
   static constexpr std::size_t kAlignment = 8;
+  /// Texts up to this size go to the lists of free texts when given back.
+  static constexpr std::size_t kLargestFreedText = 256;
 
  private:
+  static char* nextFreedText(const char* text) {
+    char* next;
+    std::memcpy(&next, text, sizeof next);
+    return next;
+  }
   void* allocateInNewChunk(std::size_t rounded);
+  char* allocateTextInNewChunk(std::size_t size);
+  /// A chunk of the given size linked into the list the destructor gives
+  /// back; its usable bytes start behind the link.
+  char* newChunk(std::size_t bytes);
 
   calVELMOAllocator adapter_;
   bool pooled_;
   void* lastChunk_ = nullptr;  // each chunk begins with the one before it
   char* next_ = nullptr;
   char* end_ = nullptr;
+  char* textNext_ = nullptr;
+  char* textEnd_ = nullptr;
+  char* freedTexts_[kLargestFreedText / kAlignment + 1] = {};
   calRunArena* previous_;
   static calRunArena* current_;
 };

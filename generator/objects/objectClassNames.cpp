@@ -1,8 +1,6 @@
 // From an object header's class text to a new object of its class.
 #include "generator/objects/objectClassNames.h"
 
-#include <utility>
-
 #include "generator/objects/uilAtom.h"
 #include "generator/objects/uilForm.h"
 #include "generator/objects/uilGroup.h"
@@ -21,16 +19,16 @@ uilObjectKind kindOfClass(std::string_view className) {
   return uilObjectKind::atom;
 }
 
-uilObject* newObject(uilObjectKind kind, std::string name, std::string className) {
+uilObject* newObject(uilObjectKind kind, std::string_view name, std::string_view className) {
   switch (kind) {
     case uilObjectKind::form:
-      return new uilForm(std::move(name), std::move(className));
+      return new uilForm(name, className);
     case uilObjectKind::group:
-      return new uilGroup(std::move(name), std::move(className));
+      return new uilGroup(name, className);
     case uilObjectKind::handler:
-      return new uilHandler(std::move(name), std::move(className));
+      return new uilHandler(name, className);
     case uilObjectKind::atom:
-      return new uilAtom(std::move(name), std::move(className));
+      return new uilAtom(name, className);
   }
   return nullptr;  // not reached: every kind is listed above
 }

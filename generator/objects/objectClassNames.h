@@ -23,6 +23,6 @@ uilObjectKind kindOfClass(std::string_view className);
 
 /// A new object of the kind, owned by the caller, with the name and class
 /// text.
-uilObject* newObject(uilObjectKind kind, std::string name, std::string className);
+uilObject* newObject(uilObjectKind kind, std::string_view name, std::string_view className);
 
 #endif  // FENDRO_GENERATOR_OBJECTS_OBJECTCLASSNAMES_H_

@@ -8,19 +8,22 @@ bool isSkippedArgumentLine(const std::string& line) {
   return hasOpenBrace(line) || hasArgumentsWord(line) || isCommentLine(line) || isBlankLine(line);
 }
 
-std::string lineOrNextLineValue(std::istream& in, const std::string& line) {
+std::string_view lineOrNextLineValue(std::istream& in, const std::string& line,
+                                     std::string& scratch) {
   if (hasSemicolon(line)) {
-    return readAssignedValue(line);
+    return assignedValueView(line, scratch);
   }
-  return readNextLineValue(in);
+  scratch = readNextLineValue(in);
+  return scratch;
 }
 
-std::string assignedValue(std::istream&, const std::string& line) {
-  return readAssignedValue(line);
+std::string_view assignedValue(std::istream&, const std::string& line, std::string& scratch) {
+  return assignedValueView(line, scratch);
 }
 
-std::string quotedValue(std::istream&, const std::string& line) {
-  return readQuotedText(line);
+std::string_view quotedValue(std::istream&, const std::string& line, std::string& scratch) {
+  scratch = readQuotedText(line);
+  return scratch;
 }
 
 void readControlNames(std::istream& in, velmoStringList& controls) {
@@ -38,9 +41,10 @@ void readControlNames(std::istream& in, velmoStringList& controls) {
   }
 }
 
-void readKeyedArguments(std::istream& in, const objectTable& table, std::string* fields,
-                        velmoStringList& others) {
+void readKeyedArguments(std::istream& in, const objectTable& table, runText* fields,
+                        const std::function<velmoStringList&()>& others) {
   std::string line;
+  std::string scratch;
   while (readSourceLine(in, line)) {
     if (isSkippedArgumentLine(line)) {
       continue;
@@ -59,9 +63,9 @@ void readKeyedArguments(std::istream& in, const objectTable& table, std::string*
       }
     }
     if (match != nullptr) {
-      fields[matched] = match->read(in, line);
+      fields[matched] = match->read(in, line, scratch);
     } else if (table.otherPrefix == nullptr || containsText(line, table.otherPrefix)) {
-      others.push_back(strippedCopy(line));
+      others().push_back(strippedCopy(line));
     }
   }
 }

@@ -25,39 +25,38 @@ const objectTable uilAtom::kTable = {
     uilObjectKind::atom, kAtomFields, kAtomTested, nullptr, false, "atom_"};
 
 void uilAtom::qualifyForHandler(const uilHandler& handler) {
-  const std::string prefix = handler.name() + "_";
-  const std::string& idStart = handler.field(uilHandler::kIdStart);
-  std::string& x = fields_[kX];
-  std::string& y = fields_[kY];
-  std::string& emulationOrder = fields_[kEmulationOrder];
-  std::string& help = fields_[kHelp];
-  std::string& id = fields_[kId];
+  const std::string_view handlerName = handler.name();
+  const std::string_view idStart = handler.field(uilHandler::kIdStart);
+  runText& x = fields_[kX];
+  runText& y = fields_[kY];
+  runText& emulationOrder = fields_[kEmulationOrder];
+  runText& help = fields_[kHelp];
+  runText& id = fields_[kId];
   if (!x.empty()) {
-    x += '+';
-    x += handler.field(uilHandler::kX);
+    x = runText::joined({x, "+", handler.field(uilHandler::kX)});
   }
   if (!y.empty()) {
-    y += '+';
-    y += handler.field(uilHandler::kY);
+    y = runText::joined({y, "+", handler.field(uilHandler::kY)});
   }
   if (!emulationOrder.empty()) {
-    emulationOrder = isAllDigits(emulationOrder) ? shiftedIdentifier(emulationOrder, idStart)
-                                                 : prefix + emulationOrder;
+    emulationOrder = isAllDigits(emulationOrder)
+                         ? runText(shiftedIdentifier(emulationOrder, idStart))
+                         : runText::joined({handlerName, "_", emulationOrder});
   }
   // The help text names the identifier: the prefix goes in front of the
   // identifier's first occurrence, before the identifier itself changes.
   if (!help.empty() && !isAllDigits(help)) {
-    std::string::size_type at = help.find(id);
-    if (at != std::string::npos) {
-      help.insert(at, prefix);
+    const std::string_view text = help;
+    std::string_view::size_type at = text.find(id.view());
+    if (at != std::string_view::npos) {
+      help = runText::joined({text.substr(0, at), handlerName, "_", text.substr(at)});
     }
   }
   if (!id.empty()) {
-    id = isAllDigits(id) ? shiftedIdentifier(id, idStart) : prefix + id;
+    id = isAllDigits(id) ? runText(shiftedIdentifier(id, idStart))
+                         : runText::joined({handlerName, "_", id});
   }
-  // A new text of the exact size, where inserting in front would double the
-  // capacity: qualified names stay in the tree for the rest of the run.
-  setName(prefix + name());
+  rename(runText::joined({handlerName, "_", name()}));
 }
 
 uilObject* uilAtom::clone() const {

@@ -5,7 +5,7 @@
 
 #include <array>
 #include <string>
-#include <utility>
+#include <string_view>
 
 #include "generator/objects/uilKeyedObject.h"
 
@@ -17,20 +17,20 @@ class uilAtom : public uilKeyedObject {
   /// next line; a line without a key is kept stripped. No controls section.
   static const objectTable kTable;
 
-  uilAtom(std::string name, std::string className)
-      : uilKeyedObject(kTable, fields_.data(), nullptr, std::move(name), std::move(className)) {}
+  uilAtom(std::string_view name, std::string_view className)
+      : uilKeyedObject(kTable, fields_.data(), nullptr, name, className) {}
 
   /// Offsets the position by the handler's, shifts numeric identifiers by its
   /// identifier base, and puts its name and "_" in front of the other names.
   void qualifyForHandler(const uilHandler& handler) override;
   uilObject* clone() const override;
 
-  std::string getId() const { return fields_[kId]; }
-  std::string getX() const { return fields_[kX]; }
-  std::string getY() const { return fields_[kY]; }
-  std::string getMnemonic() const { return fields_[kMnemonic]; }
-  std::string getHelp() const { return fields_[kHelp]; }
-  std::string getEmulationOrder() const { return fields_[kEmulationOrder]; }
+  std::string getId() const { return fields_[kId].str(); }
+  std::string getX() const { return fields_[kX].str(); }
+  std::string getY() const { return fields_[kY].str(); }
+  std::string getMnemonic() const { return fields_[kMnemonic].str(); }
+  std::string getHelp() const { return fields_[kHelp].str(); }
+  std::string getEmulationOrder() const { return fields_[kEmulationOrder].str(); }
   void setId(const std::string& id) { fields_[kId] = id; }
   void setX(const std::string& x) { fields_[kX] = x; }
   void setY(const std::string& y) { fields_[kY] = y; }
@@ -39,7 +39,7 @@ class uilAtom : public uilKeyedObject {
   void setEmulationOrder(const std::string& order) { fields_[kEmulationOrder] = order; }
 
  private:
-  std::array<std::string, kFieldCount> fields_;
+  std::array<runText, kFieldCount> fields_;
 };
 
 #endif  // FENDRO_GENERATOR_OBJECTS_UILATOM_H_

@@ -5,7 +5,7 @@
 
 #include <array>
 #include <string>
-#include <utility>
+#include <string_view>
 
 #include "adapters/velmoContainers.h"
 #include "generator/objects/uilKeyedObject.h"
@@ -18,22 +18,22 @@ class uilForm : public uilKeyedObject {
   /// any other "form_" line is kept stripped; a controls section.
   static const objectTable kTable;
 
-  uilForm(std::string name, std::string className)
-      : uilKeyedObject(kTable, fields_.data(), &controls_, std::move(name), std::move(className)) {}
+  uilForm(std::string_view name, std::string_view className)
+      : uilKeyedObject(kTable, fields_.data(), &controls_, name, className) {}
 
   /// A form is placed by the handler that stands for it: nothing changes.
   void qualifyForHandler(const uilHandler& handler) override;
   uilObject* clone() const override;
 
-  std::string getX() const { return fields_[kX]; }
-  std::string getY() const { return fields_[kY]; }
-  std::string getEmulationStyle() const { return fields_[kEmulationStyle]; }
+  std::string getX() const { return fields_[kX].str(); }
+  std::string getY() const { return fields_[kY].str(); }
+  std::string getEmulationStyle() const { return fields_[kEmulationStyle].str(); }
   void setX(const std::string& x) { fields_[kX] = x; }
   void setY(const std::string& y) { fields_[kY] = y; }
   void setEmulationStyle(const std::string& style) { fields_[kEmulationStyle] = style; }
 
  private:
-  std::array<std::string, kFieldCount> fields_;
+  std::array<runText, kFieldCount> fields_;
   velmoStringList controls_;
 };
 

@@ -1,6 +1,10 @@
 // The group's table, qualification and copy.
 #include "generator/objects/uilGroup.h"
 
+#include <string>
+#include <string_view>
+#include <utility>
+
 #include "generator/objects/uilHandler.h"
 
 namespace {
@@ -20,16 +24,19 @@ const objectTable uilGroup::kTable = {
     uilObjectKind::group, kGroupFields, kGroupTested, "group_", true, "group_"};
 
 void uilGroup::qualifyForHandler(const uilHandler& handler) {
-  const std::string prefix = handler.name() + "_";
+  const std::string_view handlerName = handler.name();
   // A new text of the exact size, where inserting in front would double the
   // capacity: qualified names stay in the tree for the rest of the run.
   for (std::string& control : controls_) {
-    control = prefix + control;
+    std::string qualified;
+    qualified.reserve(handlerName.size() + 1 + control.size());
+    qualified.append(handlerName).append(1, '_').append(control);
+    control = std::move(qualified);
   }
-  setName(prefix + name());
+  rename(runText::joined({handlerName, "_", name()}));
   // An empty order becomes the prefix alone: the group still belongs to
   // the handler's emulation menu.
-  fields_[kEmulationOrder] = prefix + fields_[kEmulationOrder];
+  fields_[kEmulationOrder] = runText::joined({handlerName, "_", fields_[kEmulationOrder]});
 }
 
 uilObject* uilGroup::clone() const {

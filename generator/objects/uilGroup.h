@@ -5,7 +5,7 @@
 
 #include <array>
 #include <string>
-#include <utility>
+#include <string_view>
 
 #include "adapters/velmoContainers.h"
 #include "generator/objects/uilKeyedObject.h"
@@ -25,25 +25,25 @@ class uilGroup : public uilKeyedObject {
   /// line is kept stripped; a controls section.
   static const objectTable kTable;
 
-  uilGroup(std::string name, std::string className)
-      : uilKeyedObject(kTable, fields_.data(), &controls_, std::move(name), std::move(className)) {}
+  uilGroup(std::string_view name, std::string_view className)
+      : uilKeyedObject(kTable, fields_.data(), &controls_, name, className) {}
 
   /// Puts the handler's name and "_" in front of every control, the name and
   /// the emulation order (an empty order becomes the prefix alone).
   void qualifyForHandler(const uilHandler& handler) override;
   uilObject* clone() const override;
 
-  std::string getMnemonic() const { return fields_[kMnemonic]; }
-  std::string getEmulationStyle() const { return fields_[kEmulationStyle]; }
-  std::string getEmulationOrder() const { return fields_[kEmulationOrder]; }
-  std::string getEmulationMenuName() const { return fields_[kEmulationMenuName]; }
+  std::string getMnemonic() const { return fields_[kMnemonic].str(); }
+  std::string getEmulationStyle() const { return fields_[kEmulationStyle].str(); }
+  std::string getEmulationOrder() const { return fields_[kEmulationOrder].str(); }
+  std::string getEmulationMenuName() const { return fields_[kEmulationMenuName].str(); }
   void setMnemonic(const std::string& mnemonic) { fields_[kMnemonic] = mnemonic; }
   void setEmulationStyle(const std::string& style) { fields_[kEmulationStyle] = style; }
   void setEmulationOrder(const std::string& order) { fields_[kEmulationOrder] = order; }
   void setEmulationMenuName(const std::string& menuName) { fields_[kEmulationMenuName] = menuName; }
 
  private:
-  std::array<std::string, kFieldCount> fields_;
+  std::array<runText, kFieldCount> fields_;
   velmoStringList controls_;
 };
 

@@ -6,7 +6,7 @@
 
 #include <array>
 #include <string>
-#include <utility>
+#include <string_view>
 
 #include "generator/objects/uilKeyedObject.h"
 
@@ -31,27 +31,27 @@ class uilHandler : public uilKeyedObject {
   /// the line itself. No controls section.
   static const objectTable kTable;
 
-  uilHandler(std::string name, std::string className)
-      : uilKeyedObject(kTable, fields_.data(), nullptr, std::move(name), std::move(className)) {}
+  uilHandler(std::string_view name, std::string_view className)
+      : uilKeyedObject(kTable, fields_.data(), nullptr, name, className) {}
 
   /// Nothing to qualify.
   void qualifyForHandler(const uilHandler& handler) override;
   /// Handlers are never copied: null.
   uilObject* clone() const override { return nullptr; }
 
-  std::string getTitle() const { return fields_[kTitle]; }
-  std::string getReference() const { return fields_[kReference]; }
-  std::string getInclude() const { return fields_[kInclude]; }
-  std::string getMnemonic() const { return fields_[kMnemonic]; }
-  std::string getX() const { return fields_[kX]; }
-  std::string getY() const { return fields_[kY]; }
-  std::string getIdStart() const { return fields_[kIdStart]; }
-  std::string getEmulationStyle() const { return fields_[kEmulationStyle]; }
-  std::string getEmulationOrder() const { return fields_[kEmulationOrder]; }
-  std::string getEmulationMenuName() const { return fields_[kEmulationMenuName]; }
+  std::string getTitle() const { return fields_[kTitle].str(); }
+  std::string getReference() const { return fields_[kReference].str(); }
+  std::string getInclude() const { return fields_[kInclude].str(); }
+  std::string getMnemonic() const { return fields_[kMnemonic].str(); }
+  std::string getX() const { return fields_[kX].str(); }
+  std::string getY() const { return fields_[kY].str(); }
+  std::string getIdStart() const { return fields_[kIdStart].str(); }
+  std::string getEmulationStyle() const { return fields_[kEmulationStyle].str(); }
+  std::string getEmulationOrder() const { return fields_[kEmulationOrder].str(); }
+  std::string getEmulationMenuName() const { return fields_[kEmulationMenuName].str(); }
 
  private:
-  std::array<std::string, kFieldCount> fields_;
+  std::array<runText, kFieldCount> fields_;
 };
 
 /// The object as the handler it is, or null for an object of another kind.

@@ -15,6 +15,7 @@
 #include "adapters/velmoContainers.h"
 #include "generator/objects/objectTable.h"
 #include "generator/objects/uilObject.h"
+#include "generator/text/runText.h"
 
 class uilKeyedObject : public uilObject {
  public:
@@ -23,10 +24,15 @@ class uilKeyedObject : public uilObject {
   /// setting it was made in (the run releases its tree before it ends).
   static void* operator new(std::size_t size);
   static void operator delete(void* block, std::size_t size) noexcept;
+  /// Releases the pass-through list, if one was made.
+  ~uilKeyedObject() override;
+  uilKeyedObject(const uilKeyedObject&) = delete;
+  uilKeyedObject& operator=(const uilKeyedObject&) = delete;
 
-  std::string getClassName() const override { return className_; }
-  std::string getName() const override { return name_; }
-  velmoStringList* getArgumentLines() override { return &argumentLines_; }
+  std::string getClassName() const override { return className_.str(); }
+  std::string getName() const override { return name_.str(); }
+  /// The list is made at the first call: most objects keep no line.
+  velmoStringList* getArgumentLines() override { return &ownArgumentLines(); }
   /// Null for a class without a controls section.
   velmoStringList* getControls() override { return controls_; }
   /// Reads the arguments section up to its "}" by the class's table: the
@@ -37,16 +43,22 @@ class uilKeyedObject : public uilObject {
   /// for a class with a controls section; otherwise reads nothing.
   void readControls(std::istream& in) override;
   void setName(const std::string& name) override { name_ = name; }
+  /// setName from any text.
+  void rename(std::string_view name) { name_ = name; }
+  void rename(const runText& name) { name_ = name; }
   uilObjectKind getKind() const override { return table_.kind; }
 
   /// The name and class text without a copy.
-  const std::string& name() const { return name_; }
-  const std::string& className() const { return className_; }
-  const velmoStringList& argumentLines() const { return argumentLines_; }
+  std::string_view name() const { return name_; }
+  std::string_view className() const { return className_; }
+  /// The pass-through lines; an object that never had a list has none.
+  const velmoStringList& argumentLines() const {
+    return argumentLines_ != nullptr ? *argumentLines_ : noLines();
+  }
   const objectTable& table() const { return table_; }
   /// Field i of the table (in its written order).
-  const std::string& field(std::size_t i) const { return fields_[i]; }
-  std::string& field(std::size_t i) { return fields_[i]; }
+  std::string_view field(std::size_t i) const { return fields_[i]; }
+  runText& field(std::size_t i) { return fields_[i]; }
   /// The controls for a class that has them, else null, without a call
   /// through the object's table of virtual operations.
   const velmoStringList* controls() const { return controls_; }
@@ -65,23 +77,22 @@ class uilKeyedObject : public uilObject {
   /// fields: the class's storage for its table's fields; controls: its
   /// controls list, or null. Both are members of the class, made after this
   /// base: nothing here touches them before the class's constructor ends.
-  uilKeyedObject(const objectTable& table, std::string* fields, velmoStringList* controls,
-                 std::string name, std::string className)
-      : name_(std::move(name)),
-        className_(std::move(className)),
-        table_(table),
-        fields_(fields),
-        controls_(controls) {}
+  uilKeyedObject(const objectTable& table, runText* fields, velmoStringList* controls,
+                 std::string_view name, std::string_view className)
+      : name_(name), className_(className), table_(table), fields_(fields), controls_(controls) {}
 
   /// For clone(): copies what every class holds into the new copy.
   void copyInto(uilKeyedObject& copy) const;
 
  private:
-  std::string name_;
-  std::string className_;
-  velmoStringList argumentLines_;
+  velmoStringList& ownArgumentLines();
+  static const velmoStringList& noLines();
+
+  runText name_;
+  runText className_;
+  velmoStringList* argumentLines_ = nullptr;  // made when the first line comes
   const objectTable& table_;
-  std::string* fields_;
+  runText* fields_;
   velmoStringList* controls_;
   const std::string* originPath_ = nullptr;
   long originLine_ = 0;

@@ -129,7 +129,7 @@ void readFileAt(const std::string& reference, const std::string& path, const str
     }
     child->setParent(node);
     try {
-      readFileTreeAt(childReference, child, keyed(**handler).name(), walk, how);
+      readFileTreeAt(childReference, child, std::string(keyed(**handler).name()), walk, how);
     } catch (uilException& error) {
       // A handler file that cannot be read is the fault of the handler
       // statement naming it, as a missing include is the include line's.
@@ -167,10 +167,12 @@ void readFileTreeAt(const std::string& reference, uilNode* node, const std::stri
 }  // namespace
 
 uilObject* createObject(const std::string& line) {
-  std::string name = readObjectName(line);
-  std::string className = readObjectClass(line);
-  const uilObjectKind kind = kindOfClass(className);
-  return newObject(kind, std::move(name), std::move(className));
+  // Views of the line: the object copies both texts into its own.
+  std::string nameScratch;
+  std::string classScratch;
+  const std::string_view name = objectNameView(line, nameScratch);
+  const std::string_view className = objectClassView(line, classScratch);
+  return newObject(kindOfClass(className), name, className);
 }
 
 std::string sourceSearchName(const std::string& reference) {

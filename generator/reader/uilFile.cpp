@@ -46,7 +46,7 @@ void uilFile::readSource(std::istream& in, bool valueOrigins) {
       object->readArguments(in);
       object->readControls(in);
       if (object->getKind() == uilObjectKind::handler) {
-        handlerReferences_.push_back(keyed(*object).field(uilHandler::kReference));
+        handlerReferences_.emplace_back(keyed(*object).field(uilHandler::kReference));
         handlers_.push_back(object.get());
       } else {
         objects_.push_back(object.get());

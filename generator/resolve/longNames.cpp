@@ -326,12 +326,10 @@ void shortenObjectNames(uilObjectList& objects, nameRegistry& registry) {
     return;
   }
   renameObject(newNames, registry, objects);
-  std::string newName;  // one text for every object: its room is made once
   auto next = newNameOf.begin();
   for (uilObject* object : objects) {
     if (isLong(keyed(*object).name())) {
-      newName = registry.made(*next++);
-      object->setName(newName);
+      keyed(*object).rename(registry.made(*next++));
     }
   }
 }

@@ -187,7 +187,7 @@ void mergeHandlerFile(uilFile& parent, uilFile& handlerFile, const handlerIndex&
   qualifyValues(*handler, atomIds, copies, handlerFile.getValues(), parent.getValues());
   // Each value keeps the place it was read from under its new name; the
   // parent's own definition of a name wins, as for the values.
-  const std::string prefix = handler->name() + "_";
+  const std::string prefix = std::string(handler->name()) + "_";
   for (const auto& [valueName, valueAt] : handlerFile.getValueOrigins()) {
     parent.getValueOrigins().emplace(prefix + valueName, valueAt);
   }
@@ -303,15 +303,15 @@ void pruneObjects(const std::string& title, const velmoStringList& controls, uil
   }
   for (auto position = objects.begin(); position != objects.end();) {
     uilObject* object = *position;
-    const std::string& name = keyed(*object).name();
+    const std::string_view name = keyed(*object).name();
     if (name == title || named.count(name) != 0 || reachedThroughGroups.count(name) != 0) {
       ++position;
       continue;
     }
     if (object->getKind() == uilObjectKind::atom) {
-      const std::string& id = keyed(*object).field(uilAtom::kId);
+      const std::string_view id = keyed(*object).field(uilAtom::kId);
       if (!isAllDigits(id)) {
-        values.erase(id);
+        values.erase(std::string(id));
       }
     }
     delete object;
@@ -347,7 +347,7 @@ void mergeNode(uilNode* node) {
 }
 
 void qualifyCopies(const uilHandler& handler, uilObjectList& copies) {
-  const std::string& title = handler.field(uilHandler::kTitle);
+  const std::string_view title = handler.field(uilHandler::kTitle);
   for (auto position = copies.begin(); position != copies.end(); ++position) {
     if (keyed(**position).name() != title) {
       (*position)->qualifyForHandler(handler);
@@ -358,7 +358,7 @@ void qualifyCopies(const uilHandler& handler, uilObjectList& copies) {
     }
     uilKeyedObject& standIn = keyed(**position);
     standIn.qualifyForHandler(handler);
-    standIn.setName(handler.name());
+    standIn.rename(handler.name());
     if (standIn.getKind() == uilObjectKind::group) {
       standIn.field(uilGroup::kMnemonic) = handler.field(uilHandler::kMnemonic);
       standIn.field(uilGroup::kEmulationStyle) = handler.field(uilHandler::kEmulationStyle);
@@ -384,9 +384,9 @@ uilObjectList::iterator replaceFormByGroup(uilObjectList& /*copies*/,
 
 void qualifyValues(const uilHandler& handler, const velmoVector<char>& atomIds,
                    uilObjectList& copies, velmoTextMap& values, velmoTextMap& newValues) {
-  const std::string& handlerName = handler.name();
+  const std::string handlerName(handler.name());
   const std::string prefix = handlerName + "_";
-  const std::string& idStart = handler.field(uilHandler::kIdStart);
+  const std::string_view idStart = handler.field(uilHandler::kIdStart);
 
   velmoHashSet<std::string_view> groupOrders;  // views of the copies' fields
   for (const uilObject* copy : copies) {
@@ -411,7 +411,11 @@ void qualifyValues(const uilHandler& handler, const velmoVector<char>& atomIds,
     const bool identifier = atomId || groupOrders.count(newName) != 0;
     if (identifier) {
       std::string& text = entry.mapped();
-      text = isAllDigits(text) ? shiftedIdentifier(text, idStart) : text + "+" + idStart;
+      if (isAllDigits(text)) {
+        text = shiftedIdentifier(text, idStart);
+      } else {
+        text.append("+").append(idStart);
+      }
     }
     entry.key() = std::move(newName);
     // A name the table holds already keeps its entry; the new one goes.

@@ -33,12 +33,18 @@ std::string strippedRange(const std::string& line, std::string::size_type begin,
 
 // The name of a header or value statement: from the position behind the
 // keyword up to the first ":" at or after it.
-std::string nameBeforeColon(const std::string& line, std::string::size_type from) {
+std::string_view nameBeforeColon(const std::string& line, std::string::size_type from,
+                                 std::string& scratch) {
   std::string::size_type colon = line.find(':', from);
   if (colon == std::string::npos) {
     throw uilTokenError(kColonDetail, kCantFind, line);
   }
-  return strippedRange(line, from, colon);
+  return strippedView(std::string_view(line).substr(from, colon - from), scratch);
+}
+
+std::string nameBeforeColon(const std::string& line, std::string::size_type from) {
+  std::string scratch;
+  return std::string(nameBeforeColon(line, from, scratch));
 }
 
 }  // namespace
@@ -88,6 +94,16 @@ std::string strippedCopy(std::string_view line) {
   copy.reserve(size);
   eachKeptChar(line, [&](char c) { copy.push_back(c); });
   return copy;
+}
+
+std::string_view strippedView(std::string_view text, std::string& scratch) {
+  for (char c : text) {
+    if (c == ' ' || c == '\t') {
+      scratch = strippedCopy(text);
+      return scratch;
+    }
+  }
+  return text;
 }
 
 bool containsText(std::string_view line, std::string_view word) {
@@ -190,12 +206,21 @@ std::string readObjectName(const std::string& line) {
   return nameBeforeColon(line, std::string_view("object").size());
 }
 
+std::string_view objectNameView(const std::string& line, std::string& scratch) {
+  return nameBeforeColon(line, std::string_view("object").size(), scratch);
+}
+
 std::string readObjectClass(const std::string& line) {
+  std::string scratch;
+  return std::string(objectClassView(line, scratch));
+}
+
+std::string_view objectClassView(const std::string& line, std::string& scratch) {
   std::string::size_type qarn = line.find("Qarn");
   if (qarn == std::string::npos) {
     throw uilTokenError(kQarnDetail, kCantFind, line);
   }
-  return strippedRange(line, qarn, line.size());
+  return strippedView(std::string_view(line).substr(qarn), scratch);
 }
 
 std::string readValueName(const std::string& line) {
@@ -234,6 +259,11 @@ std::string readValueBeforeSemicolon(const std::string& line) {
 }
 
 std::string readAssignedValue(const std::string& line) {
+  std::string scratch;
+  return std::string(assignedValueView(line, scratch));
+}
+
+std::string_view assignedValueView(const std::string& line, std::string& scratch) {
   std::string::size_type equals = line.find('=');
   if (equals == std::string::npos) {
     throw uilTokenError(kEqualsDetail, kCantFind, line);
@@ -244,7 +274,7 @@ std::string readAssignedValue(const std::string& line) {
   if (semicolon == std::string::npos) {
     throw uilTokenError(kSemiColumnDetail, kCantFind, line);
   }
-  return strippedRange(line, first, semicolon);
+  return strippedView(std::string_view(line).substr(first, semicolon - first), scratch);
 }
 
 std::string readQuotedText(const std::string& line) {

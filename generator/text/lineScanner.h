@@ -19,6 +19,9 @@ void stripBlanks(std::string& text);
 
 /// A copy of the line after stripBlanks.
 std::string strippedCopy(std::string_view line);
+/// What strippedCopy gives, without a copy when no blank goes: the text
+/// itself, or its stripped copy in scratch.
+std::string_view strippedView(std::string_view text, std::string& scratch);
 
 /// True when the word occurs anywhere in the line (case-sensitive, also
 /// inside a longer word).
@@ -67,10 +70,14 @@ bool isObjectStatement(std::string_view line);
 /// The object name of a header: from position 6 up to the first ":" behind
 /// it, blank-stripped. Throws "Can't find" "Colon :" without that ":".
 std::string readObjectName(const std::string& line);
+/// readObjectName as a view of the line, or of scratch.
+std::string_view objectNameView(const std::string& line, std::string& scratch);
 
 /// The class text of a header: from the first "Qarn" to the end of the line,
 /// blank-stripped. Throws "Can't find" "Qarn" without it.
 std::string readObjectClass(const std::string& line);
+/// readObjectClass as a view of the line, or of scratch.
+std::string_view objectClassView(const std::string& line, std::string& scratch);
 
 /// The name of a value statement: from position 5 up to the first ":" behind
 /// it, blank-stripped. Throws "Can't find" "Colon :" without that ":".
@@ -92,6 +99,8 @@ std::string readValueBeforeSemicolon(const std::string& line);
 /// blank-stripped. Throws "Can't find" "=" without "=", and "Can't find"
 /// "SemiColumn ;" when no ";" follows the value.
 std::string readAssignedValue(const std::string& line);
+/// readAssignedValue as a view of the line, or of scratch.
+std::string_view assignedValueView(const std::string& line, std::string& scratch);
 
 /// The quoted value: from the first non-space character behind the first
 /// double quote up to the next double quote, unchanged. Throws "Missing"

@@ -115,7 +115,7 @@ void writeBlock(outputText& out, const uilKeyedObject& object) {
   out.line(kIndent12, "{");
   const objectTable& table = object.table();
   for (std::size_t i = 0; i < table.fields.size(); ++i) {
-    const std::string& value = object.field(i);
+    const std::string_view value = object.field(i);
     if (!value.empty()) {
       out.line(kIndent12, table.fields[i].key, "=", value, ";");
     }

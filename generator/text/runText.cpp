@@ -1,0 +1,107 @@
+// Where the bytes of runText live.
+#include "generator/text/runText.h"
+
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "adapters/calRunArena.h"
+
+namespace {
+
+// The texts of objects made outside a generator run (tests, tools): kept in
+// blocks of ordinary memory until the process ends, since nothing says when
+// the last such object is gone.
+class processTexts {
+ public:
+  char* take(std::size_t size) {
+    if (size > kBlockBytes / 4) {
+      blocks_.push_back(new char[size]);
+      return blocks_.back();
+    }
+    if (static_cast<std::size_t>(end_ - next_) < size) {
+      blocks_.push_back(new char[kBlockBytes]);
+      next_ = blocks_.back();
+      end_ = next_ + kBlockBytes;
+    }
+    char* at = next_;
+    next_ += size;
+    return at;
+  }
+
+ private:
+  static constexpr std::size_t kBlockBytes = 64 * 1024;
+  std::vector<char*> blocks_;  // kept: reachable until the process ends
+  char* next_ = nullptr;
+  char* end_ = nullptr;
+};
+
+processTexts& textsOutsideRuns() {
+  static processTexts* texts = new processTexts();  // never destroyed: see above
+  return *texts;
+}
+
+}  // namespace
+
+char* keptTextBytes(std::size_t size) {
+  if (calRunArena* arena = calRunArena::current()) {
+    char* at = arena->allocateText(size);
+    if (at == nullptr) {
+      throw std::bad_alloc();
+    }
+    return at;
+  }
+  // Rounded as the arena rounds: a text made here may be given back to an
+  // arena, whose lists hand out blocks of the rounded size.
+  return textsOutsideRuns().take(calRunArena::roundedText(size));
+}
+
+runText runText::joined(std::initializer_list<std::string_view> parts) {
+  std::size_t size = 0;
+  for (std::string_view part : parts) {
+    size += part.size();
+  }
+  runText text;
+  if (size == 0) {
+    return text;
+  }
+  if (size > UINT32_MAX) {
+    throw std::bad_alloc();
+  }
+  char* at = keptTextBytes(size);
+  text.data_ = at;
+  text.size_ = static_cast<std::uint32_t>(size);
+  for (std::string_view part : parts) {
+    if (!part.empty()) {  // an empty runText has no bytes at all
+      std::memcpy(at, part.data(), part.size());
+      at += part.size();
+    }
+  }
+  return text;
+}
+
+void runText::assign(std::string_view text) {
+  if (text.size() > UINT32_MAX) {
+    throw std::bad_alloc();
+  }
+  char* at = nullptr;
+  if (!text.empty()) {
+    at = keptTextBytes(text.size());
+    std::memcpy(at, text.data(), text.size());
+  }
+  release();
+  data_ = at;
+  size_ = static_cast<std::uint32_t>(text.size());
+}
+
+void runText::release() noexcept {
+  // A text of the process store given back during a run joins the run's
+  // lists: the store keeps its blocks until the process ends.
+  if (data_ != nullptr) {
+    if (calRunArena* arena = calRunArena::current()) {
+      arena->releaseText(const_cast<char*>(data_), size_);
+    }
+    data_ = nullptr;
+    size_ = 0;
+  }
+}

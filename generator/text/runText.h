@@ -1,0 +1,80 @@
+// A text held by the generator's objects: a name, a class text or a field
+// value. Its bytes live in the memory of the run (the run's arena, or a
+// store kept until the process ends when no run is in progress), and each
+// runText owns its own: a copy copies the bytes, and replacing or dropping
+// a text gives its bytes back to the run's list of free texts. It is 16
+// bytes and costs no block of the C library, where a std::string costs 32
+// bytes and a block for every text over 15 characters.
+#ifndef FENDRO_GENERATOR_TEXT_RUNTEXT_H_
+#define FENDRO_GENERATOR_TEXT_RUNTEXT_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+class runText {
+ public:
+  runText() = default;
+  // NOLINTNEXTLINE(google-explicit-constructor): a text is made from any text
+  runText(std::string_view text) { assign(text); }
+  runText& operator=(std::string_view text) {
+    assign(text);
+    return *this;
+  }
+  runText(const runText& other) { assign(other.view()); }
+  runText& operator=(const runText& other) {
+    if (this != &other) {
+      assign(other.view());
+    }
+    return *this;
+  }
+  runText(runText&& other) noexcept : data_(other.data_), size_(other.size_) {
+    other.data_ = nullptr;
+    other.size_ = 0;
+  }
+  runText& operator=(runText&& other) noexcept {
+    if (this != &other) {
+      release();
+      data_ = other.data_;
+      size_ = other.size_;
+      other.data_ = nullptr;
+      other.size_ = 0;
+    }
+    return *this;
+  }
+  ~runText() { release(); }
+
+  /// The parts one after the other, copied once into a text of their joint
+  /// size (no text is built on the way).
+  static runText joined(std::initializer_list<std::string_view> parts);
+
+  // NOLINTNEXTLINE(google-explicit-constructor): read wherever a view is
+  operator std::string_view() const { return {data_, size_}; }
+  std::string_view view() const { return {data_, size_}; }
+  /// A copy, for the operations that hand out their own text.
+  std::string str() const { return std::string(data_, size_); }
+
+  const char* data() const { return data_; }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  char operator[](std::size_t i) const { return data_[i]; }
+
+  friend bool operator==(const runText& a, const runText& b) { return a.view() == b.view(); }
+  friend bool operator==(const runText& a, std::string_view b) { return a.view() == b; }
+
+ private:
+  /// Copies the text into new bytes, then gives back the old ones (the text
+  /// may be a part of them).
+  void assign(std::string_view text);
+  void release() noexcept;
+
+  const char* data_ = nullptr;
+  std::uint32_t size_ = 0;
+};
+
+/// Room for size bytes in the memory of the run (see runText).
+char* keptTextBytes(std::size_t size);
+
+#endif  // FENDRO_GENERATOR_TEXT_RUNTEXT_H_
