@@ -52,8 +52,7 @@ shortName trialName(const shortName& candidate, long n) {
 // The fields of an object that long value names are carried into: whole
 // (the field is the name) or inside (the name stands in the text).
 template <class Visit>
-void forValueNameFields(uilObject& object, Visit visit) {
-  uilKeyedObject& fields = keyed(object);
+void forValueNameFields(uilKeyedObject& fields, Visit visit) {
   const objectTable& table = fields.table();
   for (std::size_t i = 0; i < table.fields.size(); ++i) {
     const unsigned uses = table.fields[i].uses;
@@ -84,23 +83,31 @@ bool anyStart(std::string_view, std::size_t) {
 // candidate again: makeUniqueName would try the ones before it in vain.
 class nameRegistry {
  public:
-  nameRegistry(const velmoTextMap& values, const uilObjectList& objects) {
-    // Nearly every long name claims one name; room for all of them at once
-    // spares the table its growing.
-    taken_.reserve(values.size() + objects.size());
-    for (const auto& entry : values) {
-      note(entry.first, longValues_);
-    }
-    for (const uilObject* object : objects) {
-      note(keyed(*object).name(), longObjects_);
-    }
-    // A long value makes one new name, a long object at most one: the new
-    // names never move, and the taken names may refer to them.
-    made_.reserve(longValues_ + longObjects_);
-  }
+  /// Room for this many taken names without growing.
+  explicit nameRegistry(std::size_t most) { taken_.reserve(most); }
 
-  std::size_t longValues() const { return longValues_; }
-  std::size_t longObjects() const { return longObjects_; }
+  /// A name a value or an object holds, before any name is made.
+  void noteTaken(std::string_view name) {
+    if (name.size() == kMaxNameLength) {
+      taken_.insert(name, 0);
+    }
+  }
+  /// Room for this many new names, before any is made: they never move,
+  /// and the taken names may refer to them.
+  void reserveMade(std::size_t most) {
+    made_.reserve(most);
+    takenAt_.reserve(most);
+  }
+  /// The new name of that number now stands, for good, where the text is.
+  void madeNameMoved(std::uint32_t number, std::string_view text) {
+    taken_.moveName(takenAt_[number], text);
+  }
+  /// Gives back the new names made so far, once every one of them has moved;
+  /// the numbers start again from 0.
+  void releaseMade() {
+    velmoVector<shortName>().swap(made_);
+    velmoVector<std::uint32_t>().swap(takenAt_);
+  }
 
   /// The candidate when no name holds it, else the first free name made by
   /// writing 0, 1, 2, ... over its last characters; the name returned (by
@@ -115,12 +122,15 @@ class nameRegistry {
     const std::uint32_t number = static_cast<std::uint32_t>(made_.size() - 1);
     auto [position, isFree] = taken_.insert(std::string_view(made_.back()), 0);
     if (isFree) {
+      takenAt_.push_back(static_cast<std::uint32_t>(position));
       return number;
     }
     for (long n = taken_.value(position); n <= kMaxUniqueTrial; ++n) {
       made_.back() = trialName(candidate, n);
-      if (taken_.insert(std::string_view(made_.back()), 0).second) {
+      auto [trialPosition, trialIsFree] = taken_.insert(std::string_view(made_.back()), 0);
+      if (trialIsFree) {
         taken_.value(position) = static_cast<std::int32_t>(n + 1);
+        takenAt_.push_back(static_cast<std::uint32_t>(trialPosition));
         return number;
       }
     }
@@ -133,19 +143,20 @@ class nameRegistry {
   std::string_view made(std::uint32_t number) const { return made_[number]; }
 
  private:
-  void note(std::string_view name, std::size_t& longNames) {
-    if (name.size() == kMaxNameLength) {
-      taken_.insert(name, 0);
-    } else if (isLong(name)) {
-      ++longNames;
-    }
-  }
-
   // The next trial stays within kMaxUniqueTrial.
   nameTable<std::int32_t, fixedNameAt<kMaxNameLength>> taken_;
   velmoVector<shortName> made_;
-  std::size_t longValues_ = 0;
-  std::size_t longObjects_ = 0;
+  velmoVector<std::uint32_t> takenAt_;  // the position in taken_ of each new name
+};
+
+// What the step works on, found in one walk over each list of the file: the
+// entries of the long value names, in name order, and every object, in
+// order. Held in arrays, the later walks load them side by side instead of
+// following one link after another.
+struct longNameSites {
+  velmoVector<velmoTextMap::iterator> longValues;
+  velmoVector<uilKeyedObject*> objects;
+  std::size_t longObjects = 0;
 };
 
 // The renamed values: the old name of each, a view of its entry's key, which
@@ -168,10 +179,10 @@ class renameTable {
     std::size_t at = newNames_.find(oldName);
     return at == newNames_.npos ? std::string_view() : registry_.made(newNames_.value(at));
   }
-  /// The new name of the value added at that position (0 for the first).
-  std::string_view newName(std::size_t position) const {
-    return registry_.made(newNames_.value(position));
-  }
+  /// The new name of the value added at that position (0 for the first),
+  /// and its number in the registry.
+  std::string_view newName(std::size_t position) const { return registry_.made(number(position)); }
+  std::uint32_t number(std::size_t position) const { return newNames_.value(position); }
   /// Views of the old names: made once all names are in.
   const nameSearch& oldNames() const {
     if (oldNames_.empty()) {
@@ -215,8 +226,9 @@ void renameInField(uilKeyedObject& object, std::size_t i, const renameTable& ren
 // Carries each renamed value into the fields of the objects that name values:
 // a field that is a renamed value's old name takes the new name, and a text
 // that holds old names has the first occurrence of each replaced.
-void renameValueReferences(const renameTable& renames, uilObjectList& objects) {
-  for (uilObject* object : objects) {
+void renameValueReferences(const renameTable& renames,
+                           const velmoVector<uilKeyedObject*>& objects) {
+  for (uilKeyedObject* object : objects) {
     forValueNameFields(*object, [&](uilKeyedObject& fields, std::size_t i, bool whole) {
       if (!whole) {
         renameInField(fields, i, renames);
@@ -231,18 +243,19 @@ void renameValueReferences(const renameTable& renames, uilObjectList& objects) {
 }
 
 void shortenValueNames(velmoTextMap& values, velmoMap<std::string, valueOrigin>& origins,
-                       uilObjectList& objects, nameRegistry& registry) {
+                       const longNameSites& sites, nameRegistry& registry) {
   // Names are made in ascending order of the old names, as the restarting
   // walk takes them; the references only follow, so they are renamed after,
   // while the entries still hold their old names. A new name is never long
   // and never a name the table holds, so the entries then take their new
-  // names in one more walk, which may go on past any it inserts. Meanwhile
-  // the registry counts their names as taken.
-  renameTable renames(registry, registry.longValues());
-  for (const auto& [oldName, text] : values) {
-    if (!isLong(oldName)) {
-      continue;
-    }
+  // names, inserted where they belong; the entries still to come stay where
+  // they are. Meanwhile the registry counts their names as taken.
+  if (sites.longValues.empty()) {
+    return;
+  }
+  renameTable renames(registry, sites.longValues.size());
+  for (velmoTextMap::iterator entry : sites.longValues) {
+    const std::string& oldName = entry->first;
     const std::uint32_t newName = registry.makeUniqueName(shortened(oldName), "value ", oldName);
     renames.add(oldName, newName);
     // The place it was read from goes with the value (the first of equal
@@ -251,25 +264,19 @@ void shortenValueNames(velmoTextMap& values, velmoMap<std::string, valueOrigin>&
       origins.emplace(registry.made(newName), origin->second);
     }
   }
-  if (renames.empty()) {
-    return;
-  }
-  renameValueReferences(renames, objects);
+  renameValueReferences(renames, sites.objects);
   // Each entry keeps its node and text; the key's own buffer takes the new,
   // shorter name. Shortening mostly keeps the order of the names it is
   // given, so each entry goes in behind the one before it (the place behind
   // it is taken once the entry there has been taken out).
   std::size_t renamed = 0;
   auto last = values.end();
-  for (auto entry = values.begin(); entry != values.end();) {
-    if (!isLong(entry->first)) {
-      ++entry;
-      continue;
-    }
-    velmoTextMap::node_type node = values.extract(entry++);
-    node.key() = renames.newName(renamed++);
+  for (velmoTextMap::iterator entry : sites.longValues) {
+    velmoTextMap::node_type node = values.extract(entry);
+    node.key() = renames.newName(renamed);
     last = values.insert(last == values.end() ? last : std::next(last), std::move(node));
     assert(node.empty());
+    registry.madeNameMoved(renames.number(renamed++), last->first);
   }
 }
 
@@ -281,9 +288,9 @@ using objectRenames = nameTable<std::uint32_t, std::string_view>;
 // Carries the renamed objects into the controls of every form and group: an
 // entry that is an old name takes the new one.
 void renameObject(const objectRenames& newNames, const nameRegistry& registry,
-                  uilObjectList& objects) {
-  for (uilObject* object : objects) {
-    velmoStringList* controls = keyed(*object).controls();
+                  const velmoVector<uilKeyedObject*>& objects) {
+  for (uilKeyedObject* object : objects) {
+    velmoStringList* controls = object->controls();
     if (controls == nullptr) {
       continue;
     }
@@ -299,7 +306,7 @@ void renameObject(const objectRenames& newNames, const nameRegistry& registry,
   }
 }
 
-void shortenObjectNames(uilObjectList& objects, nameRegistry& registry) {
+void shortenObjectNames(const longNameSites& sites, nameRegistry& registry) {
   // The restarting walk renames, at the first object of each long name, all
   // objects of that name and every control entry naming it. The same comes
   // out of one walk that makes a new name at the first object of a name and
@@ -307,12 +314,15 @@ void shortenObjectNames(uilObjectList& objects, nameRegistry& registry) {
   // end: neither later objects nor controls have any say in the names made.
   // The objects take their new names last, so that the old names stay where
   // the table sees them.
+  if (sites.longObjects == 0) {
+    return;
+  }
   objectRenames newNames;
-  newNames.reserve(registry.longObjects());
+  newNames.reserve(sites.longObjects);
   velmoVector<std::uint32_t> newNameOf;  // of each long-named object, in order
-  newNameOf.reserve(registry.longObjects());
-  for (const uilObject* object : objects) {
-    const std::string_view oldName = keyed(*object).name();
+  newNameOf.reserve(sites.longObjects);
+  for (const uilKeyedObject* object : sites.objects) {
+    const std::string_view oldName = object->name();
     if (!isLong(oldName)) {
       continue;
     }
@@ -322,14 +332,11 @@ void shortenObjectNames(uilObjectList& objects, nameRegistry& registry) {
     }
     newNameOf.push_back(newNames.value(position));
   }
-  if (newNameOf.empty()) {
-    return;
-  }
-  renameObject(newNames, registry, objects);
+  renameObject(newNames, registry, sites.objects);
   auto next = newNameOf.begin();
-  for (uilObject* object : objects) {
-    if (isLong(keyed(*object).name())) {
-      keyed(*object).rename(registry.made(*next++));
+  for (uilKeyedObject* object : sites.objects) {
+    if (isLong(object->name())) {
+      object->rename(registry.made(*next++));
     }
   }
 }
@@ -337,9 +344,39 @@ void shortenObjectNames(uilObjectList& objects, nameRegistry& registry) {
 }  // namespace
 
 void shortenLongNames(uilFile& file) {
-  nameRegistry registry(file.getValues(), file.getObjects());
-  shortenValueNames(file.getValues(), file.getValueOrigins(), file.getObjects(), registry);
-  shortenObjectNames(file.getObjects(), registry);
+  velmoTextMap& values = file.getValues();
+  uilObjectList& objects = file.getObjects();
+  // Nearly every long name claims one name; room for all of them at once
+  // spares the table its growing.
+  nameRegistry registry(values.size() + objects.size());
+  longNameSites sites;
+  sites.longValues.reserve(values.size());
+  for (auto entry = values.begin(); entry != values.end(); ++entry) {
+    if (isLong(entry->first)) {
+      sites.longValues.push_back(entry);
+    } else {
+      registry.noteTaken(entry->first);
+    }
+  }
+  sites.objects.reserve(objects.size());
+  for (uilObject* object : objects) {
+    uilKeyedObject& named = keyed(*object);
+    sites.objects.push_back(&named);
+    if (isLong(named.name())) {
+      ++sites.longObjects;
+    } else {
+      registry.noteTaken(named.name());
+    }
+  }
+  // A long value makes one new name, a long object at most one. The new
+  // value names end in the entries' keys, the new object names in the
+  // objects: each phase's are given back as it ends.
+  registry.reserveMade(sites.longValues.size());
+  shortenValueNames(values, file.getValueOrigins(), sites, registry);
+  registry.releaseMade();
+  velmoVector<velmoTextMap::iterator>().swap(sites.longValues);
+  registry.reserveMade(sites.longObjects);
+  shortenObjectNames(sites, registry);
 }
 
 std::string shortenName(const std::string& name) {

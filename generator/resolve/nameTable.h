@@ -106,6 +106,14 @@ class nameTable {
     return {names_.size() - 1, true};
   }
 
+  /// Lets the name at a position be held by another text equal to it: for a
+  /// Key that refers to a text standing elsewhere, when an equal text that
+  /// stays takes over from one that goes.
+  void moveName(std::size_t position, std::string_view name) {
+    assert(std::string_view(names_[position]) == name);
+    names_[position] = Key(name);
+  }
+
   /// The name and the value at a position; the references stay valid until
   /// the next insertion.
   const Key& name(std::size_t position) const { return names_[position]; }

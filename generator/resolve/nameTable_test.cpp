@@ -99,6 +99,12 @@ TEST(nameTable, namesReferredToWhereTheyStand) {
   EXPECT_EQ(texts[499].data(), std::string_view(table.name(at)).data());  // not a copy
   EXPECT_EQ(499, table.value(at));
   EXPECT_EQ(table.npos, table.find("2500"));
+  // An equal text takes over; the first may then go.
+  const std::string other = texts[499];
+  table.moveName(at, other);
+  texts[499] = "gone";
+  EXPECT_EQ(at, table.find("1499"));
+  EXPECT_EQ(other.data(), std::string_view(table.name(at)).data());
 }
 
 }  // namespace
