@@ -9,6 +9,7 @@
 #include "generator/resolve/longNames.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <charconv>
 #include <cstdint>
@@ -47,6 +48,44 @@ shortName trialName(const shortName& candidate, long n) {
   char* end = std::to_chars(digits, digits + sizeof digits, n).ptr;
   std::copy(digits, end, chars + kMaxNameLength - (end - digits));
   return shortName(std::string_view(chars, kMaxNameLength));
+}
+
+// How far ahead of its use an item's memory starts loading: the walks over
+// the long names look up tables of hundreds of thousands of slots and read
+// names scattered over the tree, one random load after another. Walked in
+// order, each item's loads can start while earlier items are worked on.
+constexpr std::size_t kAhead = 8;
+
+// Calls use(i, prepare(i)) for each i from 0 to count - 1 in order, with
+// prepare(i) called kAhead items earlier (it reads what fetchSecond(i)
+// started loading, which reads what fetchFirst(i) did, kAhead items before
+// each) and kept meanwhile.
+template <class Prepared, class FetchFirst, class FetchSecond, class Prepare, class Use>
+void aheadOf(std::size_t count, FetchFirst fetchFirst, FetchSecond fetchSecond, Prepare prepare,
+             Use use) {
+  std::array<Prepared, kAhead> ready;
+  for (std::size_t i = 0; i < count && i < 3 * kAhead; ++i) {
+    fetchFirst(i);
+  }
+  for (std::size_t i = 0; i < count && i < 2 * kAhead; ++i) {
+    fetchSecond(i);
+  }
+  for (std::size_t i = 0; i < count && i < kAhead; ++i) {
+    ready[i] = prepare(i);
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i + 3 * kAhead < count) {
+      fetchFirst(i + 3 * kAhead);
+    }
+    if (i + 2 * kAhead < count) {
+      fetchSecond(i + 2 * kAhead);
+    }
+    const Prepared current = ready[i % kAhead];
+    if (i + kAhead < count) {
+      ready[i % kAhead] = prepare(i + kAhead);
+    }
+    use(i, current);
+  }
 }
 
 // The fields of an object that long value names are carried into: whole
@@ -115,12 +154,13 @@ class nameRegistry {
   /// is taken there is no name left to give: the entry would be dropped (a
   /// value) or share its name (an object), so the run stops with the name
   /// that cannot be shortened (kind is "value " or "object ").
-  std::uint32_t makeUniqueName(const shortName& candidate, const char* kind,
+  /// The candidate comes with its hash (hashOf).
+  std::uint32_t makeUniqueName(const shortName& candidate, std::uint64_t hash, const char* kind,
                                std::string_view oldName) {
     assert(made_.size() < made_.capacity());
     made_.push_back(candidate);
     const std::uint32_t number = static_cast<std::uint32_t>(made_.size() - 1);
-    auto [position, isFree] = taken_.insert(std::string_view(made_.back()), 0);
+    auto [position, isFree] = taken_.insert(std::string_view(made_.back()), 0, hash);
     if (isFree) {
       takenAt_.push_back(static_cast<std::uint32_t>(position));
       return number;
@@ -139,12 +179,17 @@ class nameRegistry {
                          kind + std::string(oldName));
   }
 
+  static std::uint64_t hashOf(const shortName& candidate) { return takenTable::hashOf(candidate); }
+  /// Starts loading where makeUniqueName looks the candidate up first.
+  void prefetch(std::uint64_t hash) const { taken_.prefetch(hash); }
+
   /// A new name by its number; it stays in place for the registry's life.
   std::string_view made(std::uint32_t number) const { return made_[number]; }
 
  private:
   // The next trial stays within kMaxUniqueTrial.
-  nameTable<std::int32_t, fixedNameAt<kMaxNameLength>> taken_;
+  using takenTable = nameTable<std::int32_t, fixedNameAt<kMaxNameLength>>;
+  takenTable taken_;
   velmoVector<shortName> made_;
   velmoVector<std::uint32_t> takenAt_;  // the position in taken_ of each new name
 };
@@ -169,7 +214,15 @@ class renameTable {
     newNames_.reserve(most);
   }
 
-  void add(std::string_view oldName, std::uint32_t newName) { newNames_.insert(oldName, newName); }
+  /// The old name comes with its hash (hashOf).
+  void add(std::string_view oldName, std::uint64_t hash, std::uint32_t newName) {
+    newNames_.insert(oldName, newName, hash);
+  }
+  static std::uint64_t hashOf(std::string_view oldName) {
+    return nameTable<std::uint32_t, std::string_view>::hashOf(oldName);
+  }
+  /// Starts loading where add puts the old name of that hash.
+  void prefetch(std::uint64_t hash) const { newNames_.prefetch(hash); }
   bool empty() const { return newNames_.empty(); }
   /// The new name of the value of that old name, or an empty view.
   std::string_view find(std::string_view oldName) const {
@@ -254,16 +307,34 @@ void shortenValueNames(velmoTextMap& values, velmoMap<std::string, valueOrigin>&
     return;
   }
   renameTable renames(registry, sites.longValues.size());
-  for (velmoTextMap::iterator entry : sites.longValues) {
-    const std::string& oldName = entry->first;
-    const std::uint32_t newName = registry.makeUniqueName(shortened(oldName), "value ", oldName);
-    renames.add(oldName, newName);
-    // The place it was read from goes with the value (the first of equal
-    // new names wins, as for the values).
-    if (auto origin = origins.find(oldName); origin != origins.end()) {
-      origins.emplace(registry.made(newName), origin->second);
-    }
-  }
+  const auto& longValues = sites.longValues;
+  struct prepared {
+    shortName candidate;
+    std::uint64_t candidateHash;
+    std::uint64_t oldNameHash;
+  };
+  auto prepare = [&](std::size_t i) {
+    const std::string& oldName = longValues[i]->first;
+    prepared made{shortened(oldName), 0, renameTable::hashOf(oldName)};
+    made.candidateHash = nameRegistry::hashOf(made.candidate);
+    registry.prefetch(made.candidateHash);
+    renames.prefetch(made.oldNameHash);
+    return made;
+  };
+  auto fetchNode = [&](std::size_t i) { __builtin_prefetch(&*longValues[i]); };
+  auto fetchName = [&](std::size_t i) { __builtin_prefetch(longValues[i]->first.data()); };
+  aheadOf<prepared>(
+      longValues.size(), fetchNode, fetchName, prepare, [&](std::size_t i, const prepared& ahead) {
+        const std::string& oldName = longValues[i]->first;
+        const std::uint32_t newName =
+            registry.makeUniqueName(ahead.candidate, ahead.candidateHash, "value ", oldName);
+        renames.add(oldName, ahead.oldNameHash, newName);
+        // The place it was read from goes with the value (the first of equal
+        // new names wins, as for the values).
+        if (auto origin = origins.find(oldName); origin != origins.end()) {
+          origins.emplace(registry.made(newName), origin->second);
+        }
+      });
   renameValueReferences(renames, sites.objects);
   // Each entry keeps its node and text; the key's own buffer takes the new,
   // shorter name. Shortening mostly keeps the order of the names it is
@@ -321,17 +392,38 @@ void shortenObjectNames(const longNameSites& sites, nameRegistry& registry) {
   newNames.reserve(sites.longObjects);
   velmoVector<std::uint32_t> newNameOf;  // of each long-named object, in order
   newNameOf.reserve(sites.longObjects);
-  for (const uilKeyedObject* object : sites.objects) {
-    const std::string_view oldName = object->name();
-    if (!isLong(oldName)) {
-      continue;
+  const auto& objects = sites.objects;
+  struct prepared {
+    shortName candidate;
+    std::uint64_t candidateHash;
+    std::uint64_t oldNameHash;
+  };
+  auto prepare = [&](std::size_t i) {
+    const std::string_view oldName = objects[i]->name();
+    prepared made{};
+    if (isLong(oldName)) {
+      made = {shortened(oldName), 0, objectRenames::hashOf(oldName)};
+      made.candidateHash = nameRegistry::hashOf(made.candidate);
+      registry.prefetch(made.candidateHash);
+      newNames.prefetch(made.oldNameHash);
     }
-    auto [position, isNew] = newNames.insert(oldName, 0);
-    if (isNew) {
-      newNames.value(position) = registry.makeUniqueName(shortened(oldName), "object ", oldName);
-    }
-    newNameOf.push_back(newNames.value(position));
-  }
+    return made;
+  };
+  auto fetchObject = [&](std::size_t i) { __builtin_prefetch(objects[i]); };
+  auto fetchName = [&](std::size_t i) { __builtin_prefetch(objects[i]->name().data()); };
+  aheadOf<prepared>(
+      objects.size(), fetchObject, fetchName, prepare, [&](std::size_t i, const prepared& ahead) {
+        const std::string_view oldName = objects[i]->name();
+        if (!isLong(oldName)) {
+          return;
+        }
+        auto [position, isNew] = newNames.insert(oldName, 0, ahead.oldNameHash);
+        if (isNew) {
+          newNames.value(position) =
+              registry.makeUniqueName(ahead.candidate, ahead.candidateHash, "object ", oldName);
+        }
+        newNameOf.push_back(newNames.value(position));
+      });
   renameObject(newNames, registry, sites.objects);
   auto next = newNameOf.begin();
   for (uilKeyedObject* object : sites.objects) {

@@ -66,12 +66,24 @@ class nameTable {
   std::size_t size() const { return names_.size(); }
   bool empty() const { return names_.empty(); }
 
+  /// The hash a name is looked up by: find and insert take it when the
+  /// caller has it already, and prefetch with it.
+  static std::uint64_t hashOf(std::string_view name) { return std::hash<std::string_view>{}(name); }
+
+  /// Starts loading the slot where a lookup by this hash begins, so that a
+  /// lookup soon after does not wait for it.
+  void prefetch(std::uint64_t hash) const {
+    if (!slots_.empty()) {
+      __builtin_prefetch(&slots_[hash & mask()]);
+    }
+  }
+
   /// The position of the name, or npos.
-  std::size_t find(std::string_view name) const {
+  std::size_t find(std::string_view name) const { return find(name, hashOf(name)); }
+  std::size_t find(std::string_view name, std::uint64_t hash) const {
     if (slots_.empty()) {
       return npos;
     }
-    const std::uint64_t hash = hashOf(name);
     for (std::size_t at = hash & mask(); slots_[at].position != 0; at = (at + 1) & mask()) {
       const slot& s = slots_[at];
       if (s.check == checkOf(hash) && std::string_view(names_[s.position - 1]) == name) {
@@ -86,13 +98,17 @@ class nameTable {
   /// Key can be made from (a std::string is moved in when it can be).
   template <class Text>
   std::pair<std::size_t, bool> insert(Text&& name, Value value) {
+    const std::uint64_t hash = hashOf(std::string_view(name));
+    return insert(std::forward<Text>(name), std::move(value), hash);
+  }
+  template <class Text>
+  std::pair<std::size_t, bool> insert(Text&& name, Value value, std::uint64_t hash) {
     // Full when one more name would pass three quarters of the slots (the
     // bound slotsFor keeps), a test made without counting the slots again.
     if (names_.size() + 1 > slots_.size() / 4 * 3) {
       rebuild(slotsFor(names_.size() + 1));
     }
     const std::string_view text(name);
-    const std::uint64_t hash = hashOf(text);
     std::size_t at = hash & mask();
     for (; slots_[at].position != 0; at = (at + 1) & mask()) {
       const slot& s = slots_[at];
@@ -131,7 +147,6 @@ class nameTable {
     std::uint32_t check = 0;
   };
 
-  static std::uint64_t hashOf(std::string_view name) { return std::hash<std::string_view>{}(name); }
   static std::uint32_t checkOf(std::uint64_t hash) {
     return static_cast<std::uint32_t>(hash >> 32);
   }
