@@ -184,4 +184,16 @@ class nameTable {
   velmoVector<slot> slots_;
 };
 
+/// A set of names held as views of texts that outlive it, flat as a
+/// nameTable: a name costs no node of its own.
+class viewSet {
+ public:
+  void reserve(std::size_t names) { table_.reserve(names); }
+  void insert(std::string_view name) { table_.insert(name, true); }
+  bool contains(std::string_view name) const { return table_.find(name) != table_.npos; }
+
+ private:
+  nameTable<bool, std::string_view> table_;
+};
+
 #endif  // FENDRO_GENERATOR_RESOLVE_NAMETABLE_H_

@@ -19,6 +19,7 @@
 #include "generator/objects/uilHandler.h"
 #include "generator/reader/sourceReader.h"
 #include "generator/resolve/nameSearch.h"
+#include "generator/resolve/nameTable.h"
 #include "generator/text/lineScanner.h"
 
 handlerIndex indexHandlers(const uilObjectList& handlers) {
@@ -39,8 +40,8 @@ const uilHandler* findHandler(const handlerIndex& index, std::string_view name) 
 }
 
 // Views of the names of a list that outlives the set.
-velmoHashSet<std::string_view> nameSet(const velmoStringList& names) {
-  velmoHashSet<std::string_view> set;
+viewSet nameSet(const velmoStringList& names) {
+  viewSet set;
   set.reserve(names.size());
   for (const std::string& name : names) {
     set.insert(name);
@@ -286,13 +287,13 @@ void pruneObjects(const std::string& title, const velmoStringList& controls, uil
   // a group of that name brings in no controls, even when the controls
   // name it too. The controls are read before any object goes: they may
   // belong to an object of this very list.
-  const velmoHashSet<std::string_view> named = nameSet(controls);
+  const viewSet named = nameSet(controls);
   // Views of the controls of groups that stay, so they outlive the walk.
-  velmoHashSet<std::string_view> reachedThroughGroups;
+  viewSet reachedThroughGroups;
   for (uilObject* object : objects) {
     const uilKeyedObject& group = keyed(*object);
     if (object->getKind() != uilObjectKind::group || group.name() == title ||
-        named.count(group.name()) == 0) {
+        !named.contains(group.name())) {
       continue;
     }
     if (const velmoStringList* groupControls = group.controls()) {
@@ -304,7 +305,7 @@ void pruneObjects(const std::string& title, const velmoStringList& controls, uil
   for (auto position = objects.begin(); position != objects.end();) {
     uilObject* object = *position;
     const std::string_view name = keyed(*object).name();
-    if (name == title || named.count(name) != 0 || reachedThroughGroups.count(name) != 0) {
+    if (name == title || named.contains(name) || reachedThroughGroups.contains(name)) {
       ++position;
       continue;
     }
@@ -320,9 +321,9 @@ void pruneObjects(const std::string& title, const velmoStringList& controls, uil
 }
 
 void pruneHandlers(const velmoStringList& controls, uilObjectList& handlers) {
-  const velmoHashSet<std::string_view> named = nameSet(controls);
+  const viewSet named = nameSet(controls);
   for (auto position = handlers.begin(); position != handlers.end();) {
-    if (named.count(keyed(**position).name()) != 0) {
+    if (named.contains(keyed(**position).name())) {
       ++position;
     } else {
       delete *position;
