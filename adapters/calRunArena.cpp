@@ -15,26 +15,47 @@ calRunArena::calRunArena()
 }
 
 calRunArena::~calRunArena() {
-  while (lastChunk_ != nullptr) {
-    void* before = *static_cast<void**>(lastChunk_);
-    adapter_.deallocate(lastChunk_);
-    lastChunk_ = before;
-  }
+  releaseChunks(lastChunk_);
+  releaseChunks(lastTextChunk_);
+  releaseChunks(oldTextChunks_);
   current_ = previous_;
 }
 
-char* calRunArena::newChunk(std::size_t bytes) {
+void calRunArena::releaseChunks(void*& list) {
+  while (list != nullptr) {
+    void* before = *static_cast<void**>(list);
+    adapter_.deallocate(list);
+    list = before;
+  }
+}
+
+void calRunArena::startNewTexts() {
+  releaseChunks(oldTextChunks_);
+  oldTextChunks_ = lastTextChunk_;
+  lastTextChunk_ = nullptr;
+  textNext_ = nullptr;
+  textEnd_ = nullptr;
+  for (char*& freed : freedTexts_) {
+    freed = nullptr;
+  }
+}
+
+void calRunArena::dropOldTexts() {
+  releaseChunks(oldTextChunks_);
+}
+
+char* calRunArena::newChunk(std::size_t bytes, void*& list) {
   void* chunk = adapter_.allocate(static_cast<uint32_t>(bytes), nullptr);
   if (chunk == nullptr) {
     return nullptr;
   }
-  *static_cast<void**>(chunk) = lastChunk_;
-  lastChunk_ = chunk;
+  *static_cast<void**>(chunk) = list;
+  list = chunk;
   return static_cast<char*>(chunk) + kAlignment;
 }
 
 void* calRunArena::allocateInNewChunk(std::size_t rounded) {
-  char* start = newChunk(kChunkBytes);
+  char* start = newChunk(kChunkBytes, lastChunk_);
   if (start == nullptr) {
     return nullptr;
   }
@@ -49,9 +70,9 @@ char* calRunArena::allocateTextInNewChunk(std::size_t size) {
   // A text longer than a chunk's share gets a chunk of its own size, and
   // the chunk being filled stays in use.
   if (size > kLargestPooled) {
-    return size > UINT32_MAX - kAlignment ? nullptr : newChunk(size + kAlignment);
+    return size > UINT32_MAX - kAlignment ? nullptr : newChunk(size + kAlignment, lastTextChunk_);
   }
-  char* start = newChunk(kChunkBytes);
+  char* start = newChunk(kChunkBytes, lastTextChunk_);
   if (start == nullptr) {
     return nullptr;
   }

@@ -15,7 +15,9 @@
 // their own, booked like the others. A text given back goes to a list of
 // free texts of its rounded size, and the next text of that size takes its
 // place: a handler merge replaces every name it qualifies by a longer one,
-// and the names it gives up are the sizes the next merge asks for.
+// and the names it gives up are the sizes the next merge asks for. The
+// texts given up that no later text reuses are returned by moving the live
+// texts to fresh chunks (startNewTexts, copy them, dropOldTexts).
 #ifndef FENDRO_ADAPTERS_CALRUNARENA_H_
 #define FENDRO_ADAPTERS_CALRUNARENA_H_
 
@@ -88,6 +90,13 @@ class calRunArena {
       freedTexts_[rounded / kAlignment] = text;
     }
   }
+  /// From now on texts come from fresh chunks and the free lists start
+  /// empty; the chunks texts came from so far stay until dropOldTexts.
+  void startNewTexts();
+  /// Gives back the chunks of the texts made before startNewTexts: no text
+  /// of that time may be used or given back after this.
+  void dropOldTexts();
+
   /// What a text of size bytes takes: a multiple of 8, at least 8.
   static constexpr std::size_t roundedText(std::size_t size) {
     return size <= kAlignment ? kAlignment : (size + kAlignment - 1) & ~(kAlignment - 1);
@@ -109,11 +118,14 @@ class calRunArena {
   char* allocateTextInNewChunk(std::size_t size);
   /// A chunk of the given size linked into the list the destructor gives
   /// back; its usable bytes start behind the link.
-  char* newChunk(std::size_t bytes);
+  char* newChunk(std::size_t bytes, void*& list);
+  void releaseChunks(void*& list);
 
   calVELMOAllocator adapter_;
   bool pooled_;
-  void* lastChunk_ = nullptr;  // each chunk begins with the one before it
+  void* lastChunk_ = nullptr;      // each chunk begins with the one before it
+  void* lastTextChunk_ = nullptr;  // the same for the chunks of texts
+  void* oldTextChunks_ = nullptr;  // those of the texts before startNewTexts
   char* next_ = nullptr;
   char* end_ = nullptr;
   char* textNext_ = nullptr;

@@ -115,4 +115,36 @@ TEST(calRunArena, anArenaMadeInsideAnotherHandsBackTheOuterOne) {
   EXPECT_EQ(&outer, calRunArena::current());
 }
 
+// Texts at every level: cut from text chunks, a text given back is the
+// next one of its rounded size, a long text gets a chunk of its own, and
+// the chunks of the texts before startNewTexts go back at dropOldTexts.
+TEST(calRunArena, textsGivenBackAreReusedBySizeAndOldChunksGoBack) {
+  velmoStringList configure;
+  const int32_t before = heldBytes();
+  calRunArena arena;
+  char* first = arena.allocateText(37);
+  char* second = arena.allocateText(40);
+  ASSERT_NE(nullptr, first);
+  ASSERT_NE(nullptr, second);
+  EXPECT_GE(second, first + calRunArena::roundedText(37));  // both in one chunk, apart
+  std::memset(first, 'a', 37);
+  arena.releaseText(first, 37);
+  EXPECT_EQ(first, arena.allocateText(33));  // 33 and 37 both take 40 bytes
+  EXPECT_NE(first, arena.allocateText(37));  // given back once, taken once
+
+  char* longText = arena.allocateText(100000);
+  ASSERT_NE(nullptr, longText);
+  std::memset(longText, 'b', 100000);
+  arena.releaseText(longText, 100000);  // held until its chunk goes
+
+  const int32_t withOldTexts = heldBytes();
+  arena.startNewTexts();
+  char* fresh = arena.allocateText(37);
+  ASSERT_NE(nullptr, fresh);
+  EXPECT_NE(first, fresh);  // the free lists start empty
+  arena.dropOldTexts();
+  EXPECT_LT(heldBytes(), withOldTexts + 1);  // two old chunks went, one came
+  EXPECT_GT(heldBytes(), before);
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "adapters/velmoContainers.h"
 #include "generator/reader/uilFile.h"
+#include "generator/reader/uilNode.h"
 #include "generator/resolve/longNames.h"
 #include "generator/resolve/referenceResolver.h"
 #include "generator/writer/descriptorOutput.h"
@@ -23,6 +24,9 @@ void morvexParser::resolveObjects() {
 
 void morvexParser::resolveHandlers() {
   ::resolveHandlers(root_);
+  // The merge replaced every name and identifier it qualified by a longer
+  // text; the live texts move together and the rest goes back.
+  renewTreeTexts(root_);
 }
 
 void morvexParser::shortenLongNames() {

@@ -42,7 +42,7 @@ enum fieldUse : unsigned {
 /// puts in front of it), how its line is read and what the resolvers do
 /// with it.
 struct keyedField {
-  const char* key;
+  std::string_view key;
   attributeValueReader read = lineOrNextLineValue;
   unsigned uses = 0;
 };
@@ -61,9 +61,10 @@ struct objectTable {
   const char* otherPrefix;
   /// The class reads and writes a controls section.
   bool hasControls;
-  /// A text every key holds: a line without it holds no key, and is spared
-  /// the test of each.
-  const char* everyKeyHolds;
+  /// A text every key holds, at its start in every table so far: a line
+  /// without it holds no key, and a key that begins with it stands in a
+  /// line only where it does, so a line is searched once, not once per key.
+  std::string_view everyKeyHolds;
 };
 
 /// The most fields a class has.

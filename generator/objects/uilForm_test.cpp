@@ -327,7 +327,7 @@ namespace {
 TEST(objectTable, everyKeyHoldsTheCommonTextAndIsTestedOnce) {
   for (const objectTable* table :
        {&uilForm::kTable, &uilGroup::kTable, &uilHandler::kTable, &uilAtom::kTable}) {
-    SCOPED_TRACE(table->everyKeyHolds);
+    SCOPED_TRACE(std::string(table->everyKeyHolds));
     std::vector<int> tested(table->fields.size(), 0);
     for (unsigned char i : table->tested) {
       ASSERT_LT(i, table->fields.size());
@@ -335,7 +335,7 @@ TEST(objectTable, everyKeyHoldsTheCommonTextAndIsTestedOnce) {
     }
     EXPECT_EQ(std::vector<int>(table->fields.size(), 1), tested);
     for (const keyedField& field : table->fields) {
-      EXPECT_NE(nullptr, std::strstr(field.key, table->everyKeyHolds)) << field.key;
+      EXPECT_NE(std::string_view::npos, field.key.find(table->everyKeyHolds)) << field.key;
     }
   }
 }

@@ -62,6 +62,14 @@ void uilKeyedObject::readControls(std::istream& in) {
   }
 }
 
+void uilKeyedObject::renewTexts() {
+  name_.renew();
+  className_.renew();
+  for (std::size_t i = 0; i < table_.fields.size(); ++i) {
+    fields_[i].renew();
+  }
+}
+
 void uilKeyedObject::copyInto(uilKeyedObject& copy) const {
   copy.originPath_ = originPath_;
   copy.originLine_ = originLine_;

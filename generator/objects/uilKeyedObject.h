@@ -64,6 +64,10 @@ class uilKeyedObject : public uilObject {
   const velmoStringList* controls() const { return controls_; }
   velmoStringList* controls() { return controls_; }
 
+  /// Copies the name, the class text and the fields into fresh bytes, for
+  /// the move of a run's live texts (renewTreeTexts).
+  void renewTexts();
+
   /// Where the object's statement stands: the path of its source (a name
   /// kept for the whole run, see keptSourcePath) and the line of its header.
   void setOrigin(const std::string* path, long line) {

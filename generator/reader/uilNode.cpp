@@ -1,7 +1,38 @@
 // A node of the file tree.
 #include "generator/reader/uilNode.h"
 
+#include "adapters/calRunArena.h"
+#include "generator/objects/uilKeyedObject.h"
 #include "generator/reader/uilFile.h"
+
+namespace {
+
+void renewNodeTexts(uilNode* node) {
+  if (uilFile* file = node->getFile()) {
+    for (uilObjectList* objects : {&file->getObjects(), &file->getHandlers()}) {
+      for (uilObject* object : *objects) {
+        keyed(*object).renewTexts();
+      }
+    }
+  }
+  if (uilNodeList* children = node->getChildren()) {
+    for (uilNode* child : *children) {
+      renewNodeTexts(child);
+    }
+  }
+}
+
+}  // namespace
+
+void renewTreeTexts(uilNode* root) {
+  calRunArena* arena = calRunArena::current();
+  if (arena == nullptr || root == nullptr) {
+    return;
+  }
+  arena->startNewTexts();
+  renewNodeTexts(root);
+  arena->dropOldTexts();
+}
 
 uilNode::~uilNode() {
   delete file_;

@@ -97,13 +97,26 @@ std::string strippedCopy(std::string_view line) {
 }
 
 std::string_view strippedView(std::string_view text, std::string& scratch) {
-  for (char c : text) {
-    if (c == ' ' || c == '\t') {
+  // Blanks in front of the first other character are never quoted, and
+  // those behind the last one are not either when no quote stands between:
+  // then stripping only trims, unless a blank stands inside.
+  auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
+  std::size_t begin = 0;
+  std::size_t end = text.size();
+  while (begin < end && isBlank(text[begin])) {
+    ++begin;
+  }
+  while (end > begin && isBlank(text[end - 1])) {
+    --end;
+  }
+  const std::string_view inside = text.substr(begin, end - begin);
+  for (char c : inside) {
+    if (isBlank(c) || c == '"') {
       scratch = strippedCopy(text);
       return scratch;
     }
   }
-  return text;
+  return inside;
 }
 
 bool containsText(std::string_view line, std::string_view word) {

@@ -33,6 +33,11 @@ TEST(lineScanner, stripBlanks) {
       // quotes pair from left to right
       {"\"a b\" c \"d e\" f", "\"a b\"c\"d e\"f"},
       {"\"\" a", "\"\"a"},
+      // only trimmed: the view is a part of the text
+      {" \tname_1 \t", "name_1"},
+      // a lone quote keeps the blanks behind it
+      {" \"a ", "\"a "},
+      {"a\" ", "a\" "},
   };
   // clang-format on
   for (const auto& c : cases) {
@@ -41,6 +46,8 @@ TEST(lineScanner, stripBlanks) {
     stripBlanks(text);
     EXPECT_EQ(c.stripped, text);
     EXPECT_EQ(c.stripped, strippedCopy(c.text));
+    std::string scratch;
+    EXPECT_EQ(c.stripped, strippedView(c.text, scratch));
   }
 }
 

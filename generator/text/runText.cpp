@@ -56,6 +56,16 @@ char* keptTextBytes(std::size_t size) {
   return textsOutsideRuns().take(calRunArena::roundedText(size));
 }
 
+char* runText::newBytes(std::size_t size) {
+  if (size > UINT32_MAX - kHeaderBytes) {
+    throw std::bad_alloc();
+  }
+  char* block = keptTextBytes(kHeaderBytes + size);
+  const auto length = static_cast<std::uint32_t>(size);
+  std::memcpy(block, &length, sizeof length);
+  return block + kHeaderBytes;
+}
+
 runText runText::joined(std::initializer_list<std::string_view> parts) {
   std::size_t size = 0;
   for (std::string_view part : parts) {
@@ -65,12 +75,8 @@ runText runText::joined(std::initializer_list<std::string_view> parts) {
   if (size == 0) {
     return text;
   }
-  if (size > UINT32_MAX) {
-    throw std::bad_alloc();
-  }
-  char* at = keptTextBytes(size);
+  char* at = newBytes(size);
   text.data_ = at;
-  text.size_ = static_cast<std::uint32_t>(size);
   for (std::string_view part : parts) {
     if (!part.empty()) {  // an empty runText has no bytes at all
       std::memcpy(at, part.data(), part.size());
@@ -81,17 +87,22 @@ runText runText::joined(std::initializer_list<std::string_view> parts) {
 }
 
 void runText::assign(std::string_view text) {
-  if (text.size() > UINT32_MAX) {
-    throw std::bad_alloc();
-  }
   char* at = nullptr;
   if (!text.empty()) {
-    at = keptTextBytes(text.size());
+    at = newBytes(text.size());
     std::memcpy(at, text.data(), text.size());
   }
   release();
   data_ = at;
-  size_ = static_cast<std::uint32_t>(text.size());
+}
+
+void runText::renew() {
+  if (data_ != nullptr) {
+    const std::string_view old = view();
+    char* at = newBytes(old.size());
+    std::memcpy(at, old.data(), old.size());
+    data_ = at;
+  }
 }
 
 void runText::release() noexcept {
@@ -99,9 +110,8 @@ void runText::release() noexcept {
   // lists: the store keeps its blocks until the process ends.
   if (data_ != nullptr) {
     if (calRunArena* arena = calRunArena::current()) {
-      arena->releaseText(const_cast<char*>(data_), size_);
+      arena->releaseText(const_cast<char*>(data_) - kHeaderBytes, kHeaderBytes + size());
     }
     data_ = nullptr;
-    size_ = 0;
   }
 }

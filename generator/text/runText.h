@@ -2,7 +2,7 @@
 // value. Its bytes live in the memory of the run (the run's arena, or a
 // store kept until the process ends when no run is in progress), and each
 // runText owns its own: a copy copies the bytes, and replacing or dropping
-// a text gives its bytes back to the run's list of free texts. It is 16
+// a text gives its bytes back to the run's list of free texts. It is 8
 // bytes and costs no block of the C library, where a std::string costs 32
 // bytes and a block for every text over 15 characters.
 #ifndef FENDRO_GENERATOR_TEXT_RUNTEXT_H_
@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -30,48 +31,61 @@ class runText {
     }
     return *this;
   }
-  runText(runText&& other) noexcept : data_(other.data_), size_(other.size_) {
-    other.data_ = nullptr;
-    other.size_ = 0;
-  }
+  runText(runText&& other) noexcept : data_(other.data_) { other.data_ = nullptr; }
   runText& operator=(runText&& other) noexcept {
     if (this != &other) {
       release();
       data_ = other.data_;
-      size_ = other.size_;
       other.data_ = nullptr;
-      other.size_ = 0;
     }
     return *this;
   }
   ~runText() { release(); }
+
+  /// Copies the text into new bytes without giving back the old ones: for
+  /// the move of every live text to fresh chunks (calRunArena::startNewTexts).
+  void renew();
 
   /// The parts one after the other, copied once into a text of their joint
   /// size (no text is built on the way).
   static runText joined(std::initializer_list<std::string_view> parts);
 
   // NOLINTNEXTLINE(google-explicit-constructor): read wherever a view is
-  operator std::string_view() const { return {data_, size_}; }
-  std::string_view view() const { return {data_, size_}; }
+  operator std::string_view() const { return view(); }
+  std::string_view view() const { return {data_, size()}; }
   /// A copy, for the operations that hand out their own text.
-  std::string str() const { return std::string(data_, size_); }
+  std::string str() const { return std::string(view()); }
 
   const char* data() const { return data_; }
-  std::size_t size() const { return size_; }
-  bool empty() const { return size_ == 0; }
+  std::size_t size() const {
+    if (data_ == nullptr) {
+      return 0;
+    }
+    std::uint32_t size;
+    std::memcpy(&size, data_ - kHeaderBytes, sizeof size);
+    return size;
+  }
+  bool empty() const { return data_ == nullptr; }
   char operator[](std::size_t i) const { return data_[i]; }
 
   friend bool operator==(const runText& a, const runText& b) { return a.view() == b.view(); }
   friend bool operator==(const runText& a, std::string_view b) { return a.view() == b; }
 
  private:
+  /// The length stands in front of the bytes, so that a text is one
+  /// pointer: an empty text has no bytes (null), every other one has at
+  /// least one.
+  static constexpr std::size_t kHeaderBytes = sizeof(std::uint32_t);
+
+  /// Room for a text of size bytes, its length written in front; the
+  /// bytes themselves are the caller's to fill.
+  static char* newBytes(std::size_t size);
   /// Copies the text into new bytes, then gives back the old ones (the text
   /// may be a part of them).
   void assign(std::string_view text);
   void release() noexcept;
 
   const char* data_ = nullptr;
-  std::uint32_t size_ = 0;
 };
 
 /// Room for size bytes in the memory of the run (see runText).
