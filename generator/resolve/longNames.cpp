@@ -229,7 +229,11 @@ class renameTable {
     if (!isLong(oldName)) {
       return {};  // every old name is long
     }
-    std::size_t at = newNames_.find(oldName);
+    return find(oldName, hashOf(oldName));
+  }
+  /// The same for a long name with its hash (hashOf).
+  std::string_view find(std::string_view oldName, std::uint64_t hash) const {
+    std::size_t at = newNames_.find(oldName, hash);
     return at == newNames_.npos ? std::string_view() : registry_.made(newNames_.value(at));
   }
   /// The new name of the value added at that position (0 for the first),
@@ -281,18 +285,43 @@ void renameInField(uilKeyedObject& object, std::size_t i, const renameTable& ren
 // that holds old names has the first occurrence of each replaced.
 void renameValueReferences(const renameTable& renames,
                            const velmoVector<uilKeyedObject*>& objects) {
-  for (uilKeyedObject* object : objects) {
-    forValueNameFields(*object, [&](uilKeyedObject& fields, std::size_t i, bool whole) {
-      if (!whole) {
-        renameInField(fields, i, renames);
-        return;
-      }
-      const std::string_view newName = renames.find(fields.field(i));
-      if (!newName.empty()) {
-        fields.field(i) = newName;
+  // The hashes of the long fields that may be an old name whole.
+  using prepared = std::array<std::uint64_t, kMaxKeyedFields>;
+  auto prepare = [&](std::size_t at) {
+    prepared hashes{};
+    forValueNameFields(*objects[at], [&](uilKeyedObject& fields, std::size_t i, bool whole) {
+      const std::string_view field = fields.field(i);
+      if (whole && isLong(field)) {
+        hashes[i] = renameTable::hashOf(field);
+        renames.prefetch(hashes[i]);
       }
     });
-  }
+    return hashes;
+  };
+  auto fetchObject = [&](std::size_t at) { __builtin_prefetch(objects[at]); };
+  auto fetchFields = [&](std::size_t at) {
+    forValueNameFields(*objects[at], [&](uilKeyedObject& fields, std::size_t i, bool) {
+      __builtin_prefetch(fields.field(i).data());
+    });
+  };
+  aheadOf<prepared>(objects.size(), fetchObject, fetchFields, prepare,
+                    [&](std::size_t at, const prepared& hashes) {
+                      forValueNameFields(
+                          *objects[at], [&](uilKeyedObject& fields, std::size_t i, bool whole) {
+                            if (!whole) {
+                              renameInField(fields, i, renames);
+                              return;
+                            }
+                            const std::string_view field = fields.field(i);
+                            if (!isLong(field)) {
+                              return;  // every old name is long
+                            }
+                            const std::string_view newName = renames.find(field, hashes[i]);
+                            if (!newName.empty()) {
+                              fields.field(i) = newName;
+                            }
+                          });
+                    });
 }
 
 void shortenValueNames(velmoTextMap& values, velmoMap<std::string, valueOrigin>& origins,
@@ -342,8 +371,11 @@ void shortenValueNames(velmoTextMap& values, velmoMap<std::string, valueOrigin>&
   // it is taken once the entry there has been taken out).
   std::size_t renamed = 0;
   auto last = values.end();
-  for (velmoTextMap::iterator entry : sites.longValues) {
-    velmoTextMap::node_type node = values.extract(entry);
+  for (std::size_t i = 0; i < sites.longValues.size(); ++i) {
+    if (i + kAhead < sites.longValues.size()) {
+      __builtin_prefetch(&*sites.longValues[i + kAhead]);
+    }
+    velmoTextMap::node_type node = values.extract(sites.longValues[i]);
     node.key() = renames.newName(renamed);
     last = values.insert(last == values.end() ? last : std::next(last), std::move(node));
     assert(node.empty());

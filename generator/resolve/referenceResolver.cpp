@@ -133,6 +133,7 @@ void prefixValueReferences(const nameSearch& names, const std::string& handlerNa
 velmoVector<char> markAtomIdentifiers(const uilObjectList& objects, const velmoTextMap& values) {
   velmoVector<char> marks;
   velmoVector<std::string_view> ids;  // views of the atoms' fields
+  ids.reserve(objects.size());
   for (const uilObject* object : objects) {
     if (object->getKind() == uilObjectKind::atom) {
       ids.push_back(keyed(*object).field(uilAtom::kId));
@@ -409,7 +410,7 @@ void qualifyValues(const uilHandler& handler, const velmoVector<char>& atomIds,
     const bool atomId = position < atomIds.size() && atomIds[position] != 0;
     ++position;
     std::string newName = prefix + entry.key();
-    const bool identifier = atomId || groupOrders.count(newName) != 0;
+    const bool identifier = atomId || (!groupOrders.empty() && groupOrders.count(newName) != 0);
     if (identifier) {
       std::string& text = entry.mapped();
       if (isAllDigits(text)) {
