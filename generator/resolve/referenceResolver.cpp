@@ -188,10 +188,16 @@ void mergeHandlerFile(uilFile& parent, uilFile& handlerFile, const handlerIndex&
   // The parent's own definition of a name wins over the merged one.
   qualifyValues(*handler, atomIds, copies, handlerFile.getValues(), parent.getValues());
   // Each value keeps the place it was read from under its new name; the
-  // parent's own definition of a name wins, as for the values.
+  // parent's own definition of a name wins, as for the values. The entries
+  // move over as they are, each behind the one before it.
   const std::string prefix = std::string(handler->name()) + "_";
-  for (const auto& [valueName, valueAt] : handlerFile.getValueOrigins()) {
-    parent.getValueOrigins().emplace(prefix + valueName, valueAt);
+  velmoMap<std::string, valueOrigin>& origins = handlerFile.getValueOrigins();
+  velmoMap<std::string, valueOrigin>& parentOrigins = parent.getValueOrigins();
+  for (auto last = parentOrigins.end(); !origins.empty();) {
+    auto entry = origins.extract(origins.begin());
+    entry.key() = prefix + entry.key();
+    last = parentOrigins.insert(last == parentOrigins.end() ? last : std::next(last),
+                                std::move(entry));
   }
 
   uilObjectList& parentObjects = parent.getObjects();
