@@ -84,12 +84,16 @@ class calRunArena {
   /// arena's life.
   void releaseText(char* text, std::size_t size) noexcept {
     const std::size_t rounded = roundedText(size);
-    if (rounded <= kLargestFreedText) {
+    if (rounded <= kLargestFreedText && !textsEnding_) {
       char* next = freedTexts_[rounded / kAlignment];
       std::memcpy(text, &next, sizeof next);
       freedTexts_[rounded / kAlignment] = text;
     }
   }
+  /// From now on a text given back stays where it is: the run is ending
+  /// and its chunks go back together, so listing each text would only
+  /// touch its memory once more.
+  void stopReusingTexts() { textsEnding_ = true; }
   /// From now on texts come from fresh chunks and the free lists start
   /// empty; the chunks texts came from so far stay until dropOldTexts.
   void startNewTexts();
@@ -131,6 +135,7 @@ class calRunArena {
   char* textNext_ = nullptr;
   char* textEnd_ = nullptr;
   char* freedTexts_[kLargestFreedText / kAlignment + 1] = {};
+  bool textsEnding_ = false;
   calRunArena* previous_;
   static calRunArena* current_;
 };

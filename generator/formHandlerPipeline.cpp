@@ -102,9 +102,12 @@ int runFormHandlerGenerator(const openedSource& source, const generatorRunHooks&
   } catch (const uilException& error) {
     printGeneratorErrorBanner(error);
     printGeneratorErrorLine(error);
+    arena.stopReusingTexts();
     parser.releaseTree();
     return -1;
   }
+  // The tree's texts go back with the arena's chunks, not one by one.
+  arena.stopReusingTexts();
   parser.releaseTree();
   return 0;
 }

@@ -27,9 +27,7 @@ std::string::size_type firstNonSpace(const std::string& line, std::string::size_
 
 // The blank-stripped text from begin up to end.
 std::string strippedRange(const std::string& line, std::string::size_type begin,
-                          std::string::size_type end) {
-  return strippedCopy(std::string_view(line).substr(begin, end - begin));
-}
+                          std::string::size_type end);
 
 // The name of a header or value statement: from the position behind the
 // keyword up to the first ":" at or after it.
@@ -118,6 +116,17 @@ std::string_view strippedView(std::string_view text, std::string& scratch) {
   }
   return inside;
 }
+
+namespace {
+
+std::string strippedRange(const std::string& line, std::string::size_type begin,
+                          std::string::size_type end) {
+  // Most ranges are only trimmed: made straight from the line.
+  std::string scratch;
+  return std::string(strippedView(std::string_view(line).substr(begin, end - begin), scratch));
+}
+
+}  // namespace
 
 bool containsText(std::string_view line, std::string_view word) {
   return line.find(word) != npos;

@@ -32,21 +32,7 @@ bool readAllBytes(int descriptor, std::string& bytes) {
   }
 }
 
-namespace {
-
-// Where a stream says that it is a bytesStream.
-int bytesStreamSlot() {
-  static const int slot = std::ios_base::xalloc();
-  return slot;
-}
-
-}  // namespace
-
 bytesStream::bytesStream(std::string_view bytes) : std::istream(nullptr), buffer_(bytes) {
   rdbuf(&buffer_);
-  pword(bytesStreamSlot()) = this;
-}
-
-bytesStream* bytesStream::of(std::istream& in) {
-  return static_cast<bytesStream*>(in.pword(bytesStreamSlot()));
+  pword(kSlot) = this;
 }

@@ -23,9 +23,16 @@ class bytesStream : public std::istream {
   void take(std::size_t n) { buffer_.take(n); }
 
   /// The stream as a bytesStream, or null for any other stream.
-  static bytesStream* of(std::istream& in);
+  static bytesStream* of(std::istream& in) { return static_cast<bytesStream*>(in.pword(kSlot)); }
+
+  /// The lines taken so far (readSourceLine counts them here rather than in
+  /// the stream's own word, which costs a call per line).
+  long linesRead = 0;
 
  private:
+  /// Where a stream says that it is a bytesStream.
+  static inline const int kSlot = std::ios_base::xalloc();
+
   class viewBuffer : public std::streambuf {
    public:
     explicit viewBuffer(std::string_view bytes) {

@@ -30,8 +30,14 @@ bool readHeldLine(bytesStream& in, std::string& line);
 }  // namespace
 
 bool readSourceLine(std::istream& in, std::string& line) {
-  bytesStream* held = bytesStream::of(in);
-  if (!(held != nullptr ? readHeldLine(*held, line) : readOneLine(in, line))) {
+  if (bytesStream* held = bytesStream::of(in)) {
+    if (!readHeldLine(*held, line)) {
+      return false;
+    }
+    ++held->linesRead;
+    return true;
+  }
+  if (!readOneLine(in, line)) {
     return false;
   }
   ++in.iword(linesReadSlot());
@@ -39,6 +45,9 @@ bool readSourceLine(std::istream& in, std::string& line) {
 }
 
 long sourceLinesRead(std::istream& in) {
+  if (const bytesStream* held = bytesStream::of(in)) {
+    return held->linesRead;
+  }
   return in.iword(linesReadSlot());
 }
 
