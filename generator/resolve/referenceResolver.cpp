@@ -257,35 +257,11 @@ void pruneNode(uilNode* node) {
   }
 }
 
-void pruneHandlerFile(const uilHandler& handler, uilFile& file) {
-  const std::string title = handler.getTitle();
-  uilObject* titleObject = findTitleObject(title, file.getObjects());
-  // A title naming an atom has no controls to follow: it cannot stand for
-  // the handler's form any more than a missing object can.
-  if (titleObject == nullptr || titleObject->getControls() == nullptr) {
-    uilObjectError error(title, "Can't find object", title);
-    // The handler statement that names the title is what is wrong.
-    if (handler.getOriginPath() != nullptr && handler.getOriginLine() > 0) {
-      error.setLocation(*handler.getOriginPath(), handler.getOriginLine());
-    }
-    throw error;
-  }
-  const velmoStringList& controls = *titleObject->getControls();
-  pruneObjects(title, controls, file.getObjects(), file.getValues());
-  pruneHandlers(controls, file.getHandlers());
-}
+namespace {
 
-uilObject* findTitleObject(const std::string& title, const uilObjectList& objects) {
-  for (uilObject* object : objects) {
-    if (keyed(*object).name() == title) {
-      return object;
-    }
-  }
-  return nullptr;
-}
-
-void pruneObjects(const std::string& title, const velmoStringList& controls, uilObjectList& objects,
-                  velmoTextMap& values) {
+// pruneObjects with the set of the controls' names.
+void pruneNamedObjects(const std::string& title, const viewSet& named, uilObjectList& objects,
+                       velmoTextMap& values) {
   // The keep list holds the title, the names in the controls that some
   // object bears, and the controls of the groups so named. An object stays
   // when its name is in it, which comes down to: its name is the title, is
@@ -294,7 +270,6 @@ void pruneObjects(const std::string& title, const velmoStringList& controls, uil
   // a group of that name brings in no controls, even when the controls
   // name it too. The controls are read before any object goes: they may
   // belong to an object of this very list.
-  const viewSet named = nameSet(controls);
   // Views of the controls of groups that stay, so they outlive the walk.
   viewSet reachedThroughGroups;
   for (uilObject* object : objects) {
@@ -327,8 +302,8 @@ void pruneObjects(const std::string& title, const velmoStringList& controls, uil
   }
 }
 
-void pruneHandlers(const velmoStringList& controls, uilObjectList& handlers) {
-  const viewSet named = nameSet(controls);
+// pruneHandlers with the set of the controls' names.
+void pruneNamedHandlers(const viewSet& named, uilObjectList& handlers) {
   for (auto position = handlers.begin(); position != handlers.end();) {
     if (named.contains(keyed(**position).name())) {
       ++position;
@@ -337,6 +312,45 @@ void pruneHandlers(const velmoStringList& controls, uilObjectList& handlers) {
       position = handlers.erase(position);
     }
   }
+}
+
+}  // namespace
+
+void pruneHandlerFile(const uilHandler& handler, uilFile& file) {
+  const std::string title = handler.getTitle();
+  uilObject* titleObject = findTitleObject(title, file.getObjects());
+  // A title naming an atom has no controls to follow: it cannot stand for
+  // the handler's form any more than a missing object can.
+  if (titleObject == nullptr || titleObject->getControls() == nullptr) {
+    uilObjectError error(title, "Can't find object", title);
+    // The handler statement that names the title is what is wrong.
+    if (handler.getOriginPath() != nullptr && handler.getOriginLine() > 0) {
+      error.setLocation(*handler.getOriginPath(), handler.getOriginLine());
+    }
+    throw error;
+  }
+  const velmoStringList& controls = *titleObject->getControls();
+  const viewSet named = nameSet(controls);
+  pruneNamedObjects(title, named, file.getObjects(), file.getValues());
+  pruneNamedHandlers(named, file.getHandlers());
+}
+
+uilObject* findTitleObject(const std::string& title, const uilObjectList& objects) {
+  for (uilObject* object : objects) {
+    if (keyed(*object).name() == title) {
+      return object;
+    }
+  }
+  return nullptr;
+}
+
+void pruneObjects(const std::string& title, const velmoStringList& controls, uilObjectList& objects,
+                  velmoTextMap& values) {
+  pruneNamedObjects(title, nameSet(controls), objects, values);
+}
+
+void pruneHandlers(const velmoStringList& controls, uilObjectList& handlers) {
+  pruneNamedHandlers(nameSet(controls), handlers);
 }
 
 // ---- Second pass --------------------------------------------------------------------
