@@ -1,6 +1,9 @@
 // The chunks of a run's arena.
 #include "adapters/calRunArena.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "alloc/velmoState.h"
 
 calRunArena* calRunArena::current_ = nullptr;
@@ -33,15 +36,38 @@ void calRunArena::startNewTexts() {
   releaseChunks(oldTextChunks_);
   oldTextChunks_ = lastTextChunk_;
   lastTextChunk_ = nullptr;
+  oldTextRanges_ = std::move(textChunkRanges_);
+  textChunkRanges_.clear();
   textNext_ = nullptr;
   textEnd_ = nullptr;
+}
+
+void calRunArena::beginMovingOldTexts() {
   for (char*& freed : freedTexts_) {
     freed = nullptr;
   }
+  std::sort(oldTextRanges_.begin(), oldTextRanges_.end());
+}
+
+bool calRunArena::holdsOldText(const char* text) const {
+  // The last range that begins at or before the text.
+  auto after = std::upper_bound(
+      oldTextRanges_.begin(), oldTextRanges_.end(), text,
+      [](const char* t, const std::pair<const char*, const char*>& r) { return t < r.first; });
+  return after != oldTextRanges_.begin() && text < std::prev(after)->second;
 }
 
 void calRunArena::dropOldTexts() {
   releaseChunks(oldTextChunks_);
+  oldTextRanges_.clear();
+}
+
+char* calRunArena::newTextChunk(std::size_t bytes) {
+  char* start = newChunk(bytes, lastTextChunk_);
+  if (start != nullptr) {
+    textChunkRanges_.emplace_back(start, start - kAlignment + bytes);
+  }
+  return start;
 }
 
 char* calRunArena::newChunk(std::size_t bytes, void*& list) {
@@ -70,9 +96,9 @@ char* calRunArena::allocateTextInNewChunk(std::size_t size) {
   // A text longer than a chunk's share gets a chunk of its own size, and
   // the chunk being filled stays in use.
   if (size > kLargestPooled) {
-    return size > UINT32_MAX - kAlignment ? nullptr : newChunk(size + kAlignment, lastTextChunk_);
+    return size > UINT32_MAX - kAlignment ? nullptr : newTextChunk(size + kAlignment);
   }
-  char* start = newChunk(kChunkBytes, lastTextChunk_);
+  char* start = newTextChunk(kChunkBytes);
   if (start == nullptr) {
     return nullptr;
   }

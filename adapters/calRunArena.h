@@ -16,13 +16,17 @@
 // free texts of its rounded size, and the next text of that size takes its
 // place: a handler merge replaces every name it qualifies by a longer one,
 // and the names it gives up are the sizes the next merge asks for. The
-// texts given up that no later text reuses are returned by moving the live
-// texts to fresh chunks (startNewTexts, copy them, dropOldTexts).
+// texts given up that no later text reuses are returned in generations:
+// after startNewTexts new texts come from fresh chunks; at the end of the
+// step, the live texts still in the old chunks move out (beginMovingOldTexts,
+// holdsOldText, a copy of each) and the old chunks go back (dropOldTexts).
 #ifndef FENDRO_ADAPTERS_CALRUNARENA_H_
 #define FENDRO_ADAPTERS_CALRUNARENA_H_
 
 #include <cstddef>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "adapters/calVELMOAllocator.h"
 
@@ -94,11 +98,18 @@ class calRunArena {
   /// and its chunks go back together, so listing each text would only
   /// touch its memory once more.
   void stopReusingTexts() { textsEnding_ = true; }
-  /// From now on texts come from fresh chunks and the free lists start
-  /// empty; the chunks texts came from so far stay until dropOldTexts.
+  /// From now on texts come from fresh chunks (a text given back may still
+  /// be taken again where it stands); the chunks texts came from so far
+  /// are old and stay until dropOldTexts.
   void startNewTexts();
-  /// Gives back the chunks of the texts made before startNewTexts: no text
-  /// of that time may be used or given back after this.
+  /// From now on no text given back before is taken again, so that every
+  /// text made from here on is in the fresh chunks; makes holdsOldText
+  /// ready.
+  void beginMovingOldTexts();
+  /// True when the text's bytes are in an old chunk (beginMovingOldTexts).
+  bool holdsOldText(const char* text) const;
+  /// Gives back the old chunks: every live text in them must have moved
+  /// (been copied anew) by then.
   void dropOldTexts();
 
   /// What a text of size bytes takes: a multiple of 8, at least 8.
@@ -123,6 +134,7 @@ class calRunArena {
   /// A chunk of the given size linked into the list the destructor gives
   /// back; its usable bytes start behind the link.
   char* newChunk(std::size_t bytes, void*& list);
+  char* newTextChunk(std::size_t bytes);
   void releaseChunks(void*& list);
 
   calVELMOAllocator adapter_;
@@ -130,6 +142,10 @@ class calRunArena {
   void* lastChunk_ = nullptr;      // each chunk begins with the one before it
   void* lastTextChunk_ = nullptr;  // the same for the chunks of texts
   void* oldTextChunks_ = nullptr;  // those of the texts before startNewTexts
+  // Where the text chunks lie, [begin, end), and those of the old ones
+  // (sorted by beginMovingOldTexts).
+  std::vector<std::pair<const char*, const char*>> textChunkRanges_;
+  std::vector<std::pair<const char*, const char*>> oldTextRanges_;
   char* next_ = nullptr;
   char* end_ = nullptr;
   char* textNext_ = nullptr;

@@ -141,7 +141,16 @@ TEST(calRunArena, textsGivenBackAreReusedBySizeAndOldChunksGoBack) {
   arena.startNewTexts();
   char* fresh = arena.allocateText(37);
   ASSERT_NE(nullptr, fresh);
-  EXPECT_NE(first, fresh);  // the free lists start empty
+  arena.releaseText(second, 40);
+  EXPECT_EQ(second, arena.allocateText(40));  // an old text's place is still taken again
+  arena.releaseText(second, 40);
+  arena.beginMovingOldTexts();
+  EXPECT_TRUE(arena.holdsOldText(first));
+  EXPECT_TRUE(arena.holdsOldText(longText + 99999));
+  EXPECT_FALSE(arena.holdsOldText(fresh));
+  char* moved = arena.allocateText(40);
+  EXPECT_NE(second, moved);  // no longer: every new text is in the fresh chunks
+  EXPECT_FALSE(arena.holdsOldText(moved));
   arena.dropOldTexts();
   EXPECT_LT(heldBytes(), withOldTexts + 1);  // two old chunks went, one came
   EXPECT_GT(heldBytes(), before);

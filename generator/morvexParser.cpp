@@ -1,6 +1,7 @@
 // The steps of one generator run over the file tree.
 #include "generator/morvexParser.h"
 
+#include "adapters/calRunArena.h"
 #include "adapters/velmoContainers.h"
 #include "generator/reader/uilFile.h"
 #include "generator/reader/uilNode.h"
@@ -23,9 +24,13 @@ void morvexParser::resolveObjects() {
 }
 
 void morvexParser::resolveHandlers() {
+  // The merge replaces every name and identifier it qualifies by a longer
+  // text, which it makes in fresh chunks; the texts read before that are
+  // still alive then move out of the old chunks, which go back.
+  if (calRunArena* arena = calRunArena::current()) {
+    arena->startNewTexts();
+  }
   ::resolveHandlers(root_);
-  // The merge replaced every name and identifier it qualified by a longer
-  // text; the live texts move together and the rest goes back.
   renewTreeTexts(root_);
 }
 

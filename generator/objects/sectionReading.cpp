@@ -5,7 +5,7 @@
 #include "generator/text/sourceLine.h"
 
 bool isSkippedArgumentLine(const std::string& line) {
-  return hasOpenBrace(line) || hasArgumentsWord(line) || isCommentLine(line) || isBlankLine(line);
+  return openingOf(line) != lineOpening::text || hasOpenBrace(line) || hasArgumentsWord(line);
 }
 
 std::string_view lineOrNextLineValue(std::istream& in, const std::string& line,
@@ -30,8 +30,8 @@ void readControlNames(std::istream& in, velmoStringList& controls) {
   std::string line;
   while (readSourceLine(in, line)) {
     // A comment never ends the section, even when it holds "}".
-    if (isCommentLine(line) || hasOpenBrace(line) || containsText(line, "controls") ||
-        isBlankLine(line)) {
+    if (openingOf(line) != lineOpening::text || hasOpenBrace(line) ||
+        containsText(line, "controls")) {
       continue;
     }
     if (containsText(line, "}")) {

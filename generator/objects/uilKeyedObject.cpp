@@ -62,11 +62,16 @@ void uilKeyedObject::readControls(std::istream& in) {
   }
 }
 
-void uilKeyedObject::renewTexts() {
-  name_.renew();
-  className_.renew();
+void uilKeyedObject::renewOldTexts(const calRunArena& arena) {
+  auto renewIfOld = [&arena](runText& text) {
+    if (!text.empty() && arena.holdsOldText(text.data())) {
+      text.renew();
+    }
+  };
+  renewIfOld(name_);
+  renewIfOld(className_);
   for (std::size_t i = 0; i < table_.fields.size(); ++i) {
-    fields_[i].renew();
+    renewIfOld(fields_[i]);
   }
 }
 

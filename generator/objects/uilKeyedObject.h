@@ -12,6 +12,7 @@
 #include <string>
 #include <utility>
 
+#include "adapters/calRunArena.h"
 #include "adapters/velmoContainers.h"
 #include "generator/objects/objectTable.h"
 #include "generator/objects/uilObject.h"
@@ -64,9 +65,9 @@ class uilKeyedObject : public uilObject {
   const velmoStringList* controls() const { return controls_; }
   velmoStringList* controls() { return controls_; }
 
-  /// Copies the name, the class text and the fields into fresh bytes, for
-  /// the move of a run's live texts (renewTreeTexts).
-  void renewTexts();
+  /// Copies those of the name, the class text and the fields whose bytes
+  /// are in the arena's old chunks into fresh bytes (renewTreeTexts).
+  void renewOldTexts(const calRunArena& arena);
 
   /// Where the object's statement stands: the path of its source (a name
   /// kept for the whole run, see keptSourcePath) and the line of its header.

@@ -29,9 +29,13 @@ void uilFile::readSource(std::istream& in, bool valueOrigins) {
       std::string name = readValueName(line);
       const long statementLine = sourceLinesRead(in);
       std::string text = readValueText(in, line);
-      // The first definition of a name wins.
-      if (values_.emplace(name, std::move(text)).second && valueOrigins) {
-        valueOrigins_.emplace(std::move(name), valueOrigin{nullptr, statementLine});
+      // The first definition of a name wins. Sources mostly define their
+      // values in ascending order: each is tried at the end first.
+      const std::size_t before = values_.size();
+      values_.emplace_hint(values_.end(), name, std::move(text));
+      if (values_.size() != before && valueOrigins) {
+        valueOrigins_.emplace_hint(valueOrigins_.end(), std::move(name),
+                                   valueOrigin{nullptr, statementLine});
       }
       continue;
     }

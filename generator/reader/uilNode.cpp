@@ -7,17 +7,17 @@
 
 namespace {
 
-void renewNodeTexts(uilNode* node) {
+void renewNodeTexts(uilNode* node, const calRunArena& arena) {
   if (uilFile* file = node->getFile()) {
     for (uilObjectList* objects : {&file->getObjects(), &file->getHandlers()}) {
       for (uilObject* object : *objects) {
-        keyed(*object).renewTexts();
+        keyed(*object).renewOldTexts(arena);
       }
     }
   }
   if (uilNodeList* children = node->getChildren()) {
     for (uilNode* child : *children) {
-      renewNodeTexts(child);
+      renewNodeTexts(child, arena);
     }
   }
 }
@@ -29,8 +29,8 @@ void renewTreeTexts(uilNode* root) {
   if (arena == nullptr || root == nullptr) {
     return;
   }
-  arena->startNewTexts();
-  renewNodeTexts(root);
+  arena->beginMovingOldTexts();
+  renewNodeTexts(root, *arena);
   arena->dropOldTexts();
 }
 

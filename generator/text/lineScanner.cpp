@@ -1,6 +1,8 @@
 // The token scanner: line tests and value cutting for form-handler sources.
 #include "generator/text/lineScanner.h"
 
+#include <cstring>
+
 #include "generator/errors/uilException.h"
 #include "generator/text/sourceLine.h"
 
@@ -108,8 +110,9 @@ std::string_view strippedView(std::string_view text, std::string& scratch) {
     --end;
   }
   const std::string_view inside = text.substr(begin, end - begin);
-  for (char c : inside) {
-    if (isBlank(c) || c == '"') {
+  // Three searches of the library, each many characters at a time.
+  for (char c : {' ', '\t', '"'}) {
+    if (std::memchr(inside.data(), c, inside.size()) != nullptr) {
       scratch = strippedCopy(text);
       return scratch;
     }
@@ -184,6 +187,14 @@ bool opensWithMark(std::string_view line) {
 
 }  // namespace
 
+lineOpening openingOf(std::string_view line) {
+  const std::string_view::size_type first = firstNonBlank(line);
+  if (first == npos) {
+    return lineOpening::blank;
+  }
+  return line[first] == '!' ? lineOpening::comment : lineOpening::text;
+}
+
 bool isCommentLine(std::string_view line) {
   // A "!" behind blanks opens a comment; one behind other text does not.
   return opensWithMark(line);
@@ -208,8 +219,7 @@ bool isIncludeLine(std::string_view line) {
 }
 
 bool isPassedOverLine(std::string_view line) {
-  return isCommentLine(line) || isBlankLine(line) || containsText(line, "}") ||
-         containsText(line, "{");
+  return openingOf(line) != lineOpening::text || containsText(line, "}") || containsText(line, "{");
 }
 
 bool isValueStatement(std::string_view line) {

@@ -46,6 +46,11 @@ bool isCommentLine(std::string_view line);
 
 /// True when the line is empty or holds only spaces and tabs.
 bool isBlankLine(std::string_view line);
+/// How a line opens, told by its first character that is no blank: the
+/// line is blank, a comment (isCommentLine), or other text. One look for
+/// the tests that pass over both kinds.
+enum class lineOpening { blank, comment, text };
+lineOpening openingOf(std::string_view line);
 
 /// True when the line contains "include" and "file" and is not commented out.
 bool isIncludeLine(std::string_view line);

@@ -54,7 +54,10 @@ TEST(runText, ownsItsBytesInARunAndMovesToFreshChunks) {
   checkOwnership();
   runText kept("k_identifier_for_atom_number_000");
   arena.startNewTexts();
+  arena.beginMovingOldTexts();
+  ASSERT_TRUE(arena.holdsOldText(kept.data()));
   kept.renew();
+  EXPECT_FALSE(arena.holdsOldText(kept.data()));
   arena.dropOldTexts();  // the bytes kept had before are gone now
   EXPECT_EQ("k_identifier_for_atom_number_000", kept.view());
 }
