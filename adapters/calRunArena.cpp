@@ -33,10 +33,15 @@ void calRunArena::releaseChunks(void*& list) {
 }
 
 void calRunArena::startNewTexts() {
-  releaseChunks(oldTextChunks_);
-  oldTextChunks_ = lastTextChunk_;
-  lastTextChunk_ = nullptr;
-  oldTextRanges_ = std::move(textChunkRanges_);
+  // Chunks still old from a generation that never ended stay old with the
+  // others: live texts may be in them.
+  while (lastTextChunk_ != nullptr) {
+    void* before = *static_cast<void**>(lastTextChunk_);
+    *static_cast<void**>(lastTextChunk_) = oldTextChunks_;
+    oldTextChunks_ = lastTextChunk_;
+    lastTextChunk_ = before;
+  }
+  oldTextRanges_.insert(oldTextRanges_.end(), textChunkRanges_.begin(), textChunkRanges_.end());
   textChunkRanges_.clear();
   textNext_ = nullptr;
   textEnd_ = nullptr;

@@ -100,7 +100,8 @@ class calRunArena {
   void stopReusingTexts() { textsEnding_ = true; }
   /// From now on texts come from fresh chunks (a text given back may still
   /// be taken again where it stands); the chunks texts came from so far
-  /// are old and stay until dropOldTexts.
+  /// are old, with those of an earlier generation not dropped, and stay
+  /// until dropOldTexts.
   void startNewTexts();
   /// From now on no text given back before is taken again, so that every
   /// text made from here on is in the fresh chunks; makes holdsOldText

@@ -156,4 +156,22 @@ TEST(calRunArena, textsGivenBackAreReusedBySizeAndOldChunksGoBack) {
   EXPECT_GT(heldBytes(), before);
 }
 
+// A generation that never ended (a step that failed) leaves its chunks
+// old: the next one keeps them with its own until they are dropped.
+TEST(calRunArena, aGenerationNotEndedStaysOldWithTheNext) {
+  velmoStringList configure;
+  calRunArena arena;
+  char* first = arena.allocateText(24);
+  arena.startNewTexts();
+  char* second = arena.allocateText(24);
+  arena.startNewTexts();  // the first generation never ended
+  std::memset(first, 'a', 24);
+  std::memset(second, 'b', 24);
+  arena.beginMovingOldTexts();
+  EXPECT_TRUE(arena.holdsOldText(first));
+  EXPECT_TRUE(arena.holdsOldText(second));
+  EXPECT_EQ('a', first[23]);
+  arena.dropOldTexts();
+}
+
 }  // namespace

@@ -41,8 +41,7 @@ processTexts& textsOutsideRuns() {
   return *texts;
 }
 
-}  // namespace
-
+// Room for size bytes in the memory of the run (see runText).
 char* keptTextBytes(std::size_t size) {
   if (calRunArena* arena = calRunArena::current()) {
     char* at = arena->allocateText(size);
@@ -55,6 +54,8 @@ char* keptTextBytes(std::size_t size) {
   // arena, whose lists hand out blocks of the rounded size.
   return textsOutsideRuns().take(calRunArena::roundedText(size));
 }
+
+}  // namespace
 
 char* runText::newBytes(std::size_t size) {
   if (size > UINT32_MAX - kHeaderBytes) {

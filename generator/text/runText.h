@@ -43,7 +43,8 @@ class runText {
   ~runText() { release(); }
 
   /// Copies the text into new bytes without giving back the old ones: for
-  /// the move of every live text to fresh chunks (calRunArena::startNewTexts).
+  /// the move of a live text out of chunks about to go back
+  /// (calRunArena::beginMovingOldTexts).
   void renew();
 
   /// The parts one after the other, copied once into a text of their joint
@@ -87,8 +88,5 @@ class runText {
 
   const char* data_ = nullptr;
 };
-
-/// Room for size bytes in the memory of the run (see runText).
-char* keptTextBytes(std::size_t size);
 
 #endif  // FENDRO_GENERATOR_TEXT_RUNTEXT_H_
