@@ -34,8 +34,23 @@ class fixedName {
   char chars_[N];
 };
 
-/// Key is the type that holds the names: std::string, or a fixedName when
-/// every name has the same length.
+/// A name of N characters that stands elsewhere, for tables whose names all
+/// have that length and are kept in place by their owners for as long as
+/// the table lives: a pointer is all it holds.
+template <std::size_t N>
+class fixedNameAt {
+ public:
+  /// The text, which must have N characters and stay where it is.
+  explicit fixedNameAt(std::string_view text) : at_(text.data()) { assert(text.size() == N); }
+  operator std::string_view() const { return std::string_view(at_, N); }
+
+ private:
+  const char* at_;
+};
+
+/// Key is the type that holds the names: std::string, a std::string_view of
+/// a text that outlives the table, or a fixedName or fixedNameAt when every
+/// name has the same length.
 template <class Value, class Key = std::string>
 class nameTable {
  public:
@@ -51,12 +66,24 @@ class nameTable {
   std::size_t size() const { return names_.size(); }
   bool empty() const { return names_.empty(); }
 
+  /// The hash a name is looked up by: find and insert take it when the
+  /// caller has it already, and prefetch with it.
+  static std::uint64_t hashOf(std::string_view name) { return std::hash<std::string_view>{}(name); }
+
+  /// Starts loading the slot where a lookup by this hash begins, so that a
+  /// lookup soon after does not wait for it.
+  void prefetch(std::uint64_t hash) const {
+    if (!slots_.empty()) {
+      __builtin_prefetch(&slots_[hash & mask()]);
+    }
+  }
+
   /// The position of the name, or npos.
-  std::size_t find(std::string_view name) const {
+  std::size_t find(std::string_view name) const { return find(name, hashOf(name)); }
+  std::size_t find(std::string_view name, std::uint64_t hash) const {
     if (slots_.empty()) {
       return npos;
     }
-    const std::uint64_t hash = hashOf(name);
     for (std::size_t at = hash & mask(); slots_[at].position != 0; at = (at + 1) & mask()) {
       const slot& s = slots_[at];
       if (s.check == checkOf(hash) && std::string_view(names_[s.position - 1]) == name) {
@@ -71,13 +98,17 @@ class nameTable {
   /// Key can be made from (a std::string is moved in when it can be).
   template <class Text>
   std::pair<std::size_t, bool> insert(Text&& name, Value value) {
+    const std::uint64_t hash = hashOf(std::string_view(name));
+    return insert(std::forward<Text>(name), std::move(value), hash);
+  }
+  template <class Text>
+  std::pair<std::size_t, bool> insert(Text&& name, Value value, std::uint64_t hash) {
     // Full when one more name would pass three quarters of the slots (the
     // bound slotsFor keeps), a test made without counting the slots again.
     if (names_.size() + 1 > slots_.size() / 4 * 3) {
       rebuild(slotsFor(names_.size() + 1));
     }
     const std::string_view text(name);
-    const std::uint64_t hash = hashOf(text);
     std::size_t at = hash & mask();
     for (; slots_[at].position != 0; at = (at + 1) & mask()) {
       const slot& s = slots_[at];
@@ -89,6 +120,14 @@ class nameTable {
     values_.push_back(std::move(value));
     slots_[at] = slot{static_cast<std::uint32_t>(names_.size()), checkOf(hash)};
     return {names_.size() - 1, true};
+  }
+
+  /// Lets the name at a position be held by another text equal to it: for a
+  /// Key that refers to a text standing elsewhere, when an equal text that
+  /// stays takes over from one that goes.
+  void moveName(std::size_t position, std::string_view name) {
+    assert(std::string_view(names_[position]) == name);
+    names_[position] = Key(name);
   }
 
   /// The name and the value at a position; the references stay valid until
@@ -108,7 +147,6 @@ class nameTable {
     std::uint32_t check = 0;
   };
 
-  static std::uint64_t hashOf(std::string_view name) { return std::hash<std::string_view>{}(name); }
   static std::uint32_t checkOf(std::uint64_t hash) {
     return static_cast<std::uint32_t>(hash >> 32);
   }
@@ -144,6 +182,18 @@ class nameTable {
   velmoVector<Key> names_;
   velmoVector<Value> values_;
   velmoVector<slot> slots_;
+};
+
+/// A set of names held as views of texts that outlive it, flat as a
+/// nameTable: a name costs no node of its own.
+class viewSet {
+ public:
+  void reserve(std::size_t names) { table_.reserve(names); }
+  void insert(std::string_view name) { table_.insert(name, true); }
+  bool contains(std::string_view name) const { return table_.find(name) != table_.npos; }
+
+ private:
+  nameTable<bool, std::string_view> table_;
 };
 
 #endif  // FENDRO_GENERATOR_RESOLVE_NAMETABLE_H_

@@ -6,6 +6,7 @@
 // than to the product of two list lengths.
 #include "generator/resolve/referenceResolver.h"
 
+#include <algorithm>
 #include <cassert>
 #include <iterator>
 #include <string_view>
@@ -18,6 +19,7 @@
 #include "generator/objects/uilHandler.h"
 #include "generator/reader/sourceReader.h"
 #include "generator/resolve/nameSearch.h"
+#include "generator/resolve/nameTable.h"
 #include "generator/text/lineScanner.h"
 
 handlerIndex indexHandlers(const uilObjectList& handlers) {
@@ -32,14 +34,14 @@ handlerIndex indexHandlers(const uilObjectList& handlers) {
 
 namespace {
 
-const uilHandler* findHandler(const handlerIndex& index, const std::string& name) {
+const uilHandler* findHandler(const handlerIndex& index, std::string_view name) {
   auto found = index.find(name);
   return found == index.end() ? nullptr : found->second;
 }
 
 // Views of the names of a list that outlives the set.
-velmoHashSet<std::string_view> nameSet(const velmoStringList& names) {
-  velmoHashSet<std::string_view> set;
+viewSet nameSet(const velmoStringList& names) {
+  viewSet set;
   set.reserve(names.size());
   for (const std::string& name : names) {
     set.insert(name);
@@ -69,28 +71,42 @@ bool isReferenceStart(std::string_view text, std::size_t position) {
   return before == '+' || before == '-' || before == '*';
 }
 
-// Puts prefix in front of the value references of text exactly as calling
-// findValueReference and inserting for each name in ascending order would.
-// Only names that occur at a start position (0, or behind "+", "-", "*") can
-// change the text, so instead of trying every name, each round takes the
-// smallest such name behind the last one applied. True when it changed.
-bool prefixReferencesInText(std::string& text, const nameSearch& names, const std::string& prefix) {
-  if (names.empty()) {
-    return false;
-  }
-  bool applied = false;
-  std::string_view last;
+// findValueReference on views.
+std::string_view::size_type referenceIn(std::string_view valueName, std::string_view text) {
+  std::string_view::size_type from = 0;
   for (;;) {
-    std::string_view next;
-    if (!names.smallestIn(text, applied ? &last : nullptr, isReferenceStart, next)) {
-      return applied;
+    std::string_view::size_type at = text.find(valueName, from);
+    if (at == std::string_view::npos || isReferenceStart(text, at)) {
+      return at;
     }
-    long position = findValueReference(std::string(next), text);
-    assert(position >= 0);
-    text.insert(static_cast<std::string::size_type>(position), prefix);
-    last = next;
-    applied = true;
+    from = at + 1;
   }
+}
+
+// Puts prefix in front of the value references of field i exactly as
+// calling findValueReference and inserting for each name in ascending order
+// would. Only names that occur at a start position (0, or behind "+", "-",
+// "*") can change the text, so instead of trying every name, each round
+// takes the smallest such name behind the last one applied; the field is
+// copied only when one occurs.
+void prefixReferencesInField(uilKeyedObject& object, std::size_t i, const nameSearch& names,
+                             std::string_view prefix) {
+  const std::string_view field = object.field(i);
+  std::string_view next;
+  if (!names.smallestIn(field, nullptr, isReferenceStart, next)) {
+    return;
+  }
+  std::string text(field);
+  for (;;) {
+    std::string_view::size_type position = referenceIn(next, text);
+    assert(position != std::string_view::npos);
+    text.insert(position, prefix);
+    const std::string_view last = next;  // a view of the search's own text
+    if (!names.smallestIn(text, &last, isReferenceStart, next)) {
+      break;
+    }
+  }
+  object.field(i) = text;
 }
 
 }  // namespace
@@ -106,11 +122,7 @@ void prefixValueReferences(const nameSearch& names, const std::string& handlerNa
     const objectTable& table = object.table();
     for (std::size_t i = 0; i < table.fields.size(); ++i) {
       if ((table.fields[i].uses & kPrefixedValueReferences) != 0) {
-        runText& field = object.field(i);
-        std::string text(field.view());
-        if (prefixReferencesInText(text, names, prefix)) {
-          field = text;
-        }
+        prefixReferencesInField(object, i, names, prefix);
       }
     }
   }
@@ -118,34 +130,35 @@ void prefixValueReferences(const nameSearch& names, const std::string& handlerNa
 
 // ---- Merging -------------------------------------------------------------------
 
-velmoHashSet<std::string> atomIdentifiers(const uilObjectList& objects) {
-  velmoHashSet<std::string> ids;
+velmoVector<char> markAtomIdentifiers(const uilObjectList& objects, const velmoTextMap& values) {
+  velmoVector<char> marks;
+  velmoVector<std::string_view> ids;  // views of the atoms' fields
+  ids.reserve(objects.size());
   for (const uilObject* object : objects) {
     if (object->getKind() == uilObjectKind::atom) {
-      ids.emplace(keyed(*object).field(uilAtom::kId));
+      ids.push_back(keyed(*object).field(uilAtom::kId));
     }
   }
-  return ids;
-}
-
-namespace {
-
-// Moves the nodes of the new values into the table, except those of names it
-// has already: the parent's own definition of a name wins over the merged
-// one. All new names share the handler prefix, so they mostly fall into one
-// stretch of the table; each insertion starts from where the last one
-// ended instead of from the root.
-void moveNewValues(velmoTextMap& newValues, velmoTextMap& values) {
-  if (newValues.empty()) {
-    return;
+  if (ids.empty() || values.empty()) {
+    return marks;
   }
-  auto hint = values.lower_bound(newValues.begin()->first);
-  while (!newValues.empty()) {
-    hint = std::next(values.insert(hint, newValues.extract(newValues.begin())));
+  // Atoms mostly stand in the order of their identifiers; then the views
+  // already stand sorted. One walk over both, in name order, marks them.
+  if (!std::is_sorted(ids.begin(), ids.end())) {
+    std::sort(ids.begin(), ids.end());
   }
+  marks.resize(values.size());
+  auto id = ids.begin();
+  std::size_t position = 0;
+  for (const auto& entry : values) {
+    const std::string_view name = entry.first;
+    while (id != ids.end() && *id < name) {
+      ++id;
+    }
+    marks[position++] = id != ids.end() && *id == name;
+  }
+  return marks;
 }
-
-}  // namespace
 
 void mergeHandlerFile(uilFile& parent, uilFile& handlerFile, const handlerIndex& handlers) {
   const std::string name = handlerFile.getName();
@@ -154,7 +167,8 @@ void mergeHandlerFile(uilFile& parent, uilFile& handlerFile, const handlerIndex&
     throw uilObjectError(name, "Can't find handler", name);
   }
 
-  const velmoHashSet<std::string> atomIds = atomIdentifiers(handlerFile.getObjects());
+  const velmoVector<char> atomIds =
+      markAtomIdentifiers(handlerFile.getObjects(), handlerFile.getValues());
   // Nothing reads a handler file once it is merged, so its objects serve as
   // their own copies (every merged class copies all of its fields): a copy
   // made only to be released with the tree would cost time and hold the
@@ -171,18 +185,23 @@ void mergeHandlerFile(uilFile& parent, uilFile& handlerFile, const handlerIndex&
   }
   qualifyCopies(*handler, copies);
 
-  velmoTextMap newValues;
-  qualifyValues(*handler, atomIds, copies, handlerFile.getValues(), newValues);
+  // The parent's own definition of a name wins over the merged one.
+  qualifyValues(*handler, atomIds, copies, handlerFile.getValues(), parent.getValues());
   // Each value keeps the place it was read from under its new name; the
-  // parent's own definition of a name wins, as for the values.
+  // parent's own definition of a name wins, as for the values. The entries
+  // move over as they are, each behind the one before it.
   const std::string prefix = std::string(handler->name()) + "_";
-  for (const auto& [valueName, valueAt] : handlerFile.getValueOrigins()) {
-    parent.getValueOrigins().emplace(prefix + valueName, valueAt);
+  velmoMap<std::string, valueOrigin>& origins = handlerFile.getValueOrigins();
+  velmoMap<std::string, valueOrigin>& parentOrigins = parent.getValueOrigins();
+  for (auto last = parentOrigins.end(); !origins.empty();) {
+    auto entry = origins.extract(origins.begin());
+    entry.key() = prefix + entry.key();
+    last = parentOrigins.insert(last == parentOrigins.end() ? last : std::next(last),
+                                std::move(entry));
   }
 
   uilObjectList& parentObjects = parent.getObjects();
   parentObjects.splice(parentObjects.end(), copies);
-  moveNewValues(newValues, parent.getValues());
   parent.getIncludeLines().splice(parent.getIncludeLines().end(), handlerFile.getIncludeLines());
   parent.getStringTableLines().splice(parent.getStringTableLines().end(),
                                       handlerFile.getStringTableLines());
@@ -238,35 +257,11 @@ void pruneNode(uilNode* node) {
   }
 }
 
-void pruneHandlerFile(const uilHandler& handler, uilFile& file) {
-  const std::string title = handler.getTitle();
-  uilObject* titleObject = findTitleObject(title, file.getObjects());
-  // A title naming an atom has no controls to follow: it cannot stand for
-  // the handler's form any more than a missing object can.
-  if (titleObject == nullptr || titleObject->getControls() == nullptr) {
-    uilObjectError error(title, "Can't find object", title);
-    // The handler statement that names the title is what is wrong.
-    if (handler.getOriginPath() != nullptr && handler.getOriginLine() > 0) {
-      error.setLocation(*handler.getOriginPath(), handler.getOriginLine());
-    }
-    throw error;
-  }
-  const velmoStringList& controls = *titleObject->getControls();
-  pruneObjects(title, controls, file.getObjects(), file.getValues());
-  pruneHandlers(controls, file.getHandlers());
-}
+namespace {
 
-uilObject* findTitleObject(const std::string& title, const uilObjectList& objects) {
-  for (uilObject* object : objects) {
-    if (object->getName() == title) {
-      return object;
-    }
-  }
-  return nullptr;
-}
-
-void pruneObjects(const std::string& title, const velmoStringList& controls, uilObjectList& objects,
-                  velmoTextMap& values) {
+// pruneObjects with the set of the controls' names.
+void pruneNamedObjects(const std::string& title, const viewSet& named, uilObjectList& objects,
+                       velmoTextMap& values) {
   // The keep list holds the title, the names in the controls that some
   // object bears, and the controls of the groups so named. An object stays
   // when its name is in it, which comes down to: its name is the title, is
@@ -275,13 +270,12 @@ void pruneObjects(const std::string& title, const velmoStringList& controls, uil
   // a group of that name brings in no controls, even when the controls
   // name it too. The controls are read before any object goes: they may
   // belong to an object of this very list.
-  const velmoHashSet<std::string_view> named = nameSet(controls);
   // Views of the controls of groups that stay, so they outlive the walk.
-  velmoHashSet<std::string_view> reachedThroughGroups;
+  viewSet reachedThroughGroups;
   for (uilObject* object : objects) {
     const uilKeyedObject& group = keyed(*object);
     if (object->getKind() != uilObjectKind::group || group.name() == title ||
-        named.count(group.name()) == 0) {
+        !named.contains(group.name())) {
       continue;
     }
     if (const velmoStringList* groupControls = group.controls()) {
@@ -293,7 +287,7 @@ void pruneObjects(const std::string& title, const velmoStringList& controls, uil
   for (auto position = objects.begin(); position != objects.end();) {
     uilObject* object = *position;
     const std::string_view name = keyed(*object).name();
-    if (name == title || named.count(name) != 0 || reachedThroughGroups.count(name) != 0) {
+    if (name == title || named.contains(name) || reachedThroughGroups.contains(name)) {
       ++position;
       continue;
     }
@@ -308,16 +302,55 @@ void pruneObjects(const std::string& title, const velmoStringList& controls, uil
   }
 }
 
-void pruneHandlers(const velmoStringList& controls, uilObjectList& handlers) {
-  const velmoHashSet<std::string_view> named = nameSet(controls);
+// pruneHandlers with the set of the controls' names.
+void pruneNamedHandlers(const viewSet& named, uilObjectList& handlers) {
   for (auto position = handlers.begin(); position != handlers.end();) {
-    if (named.count(keyed(**position).name()) != 0) {
+    if (named.contains(keyed(**position).name())) {
       ++position;
     } else {
       delete *position;
       position = handlers.erase(position);
     }
   }
+}
+
+}  // namespace
+
+void pruneHandlerFile(const uilHandler& handler, uilFile& file) {
+  const std::string title = handler.getTitle();
+  uilObject* titleObject = findTitleObject(title, file.getObjects());
+  // A title naming an atom has no controls to follow: it cannot stand for
+  // the handler's form any more than a missing object can.
+  if (titleObject == nullptr || titleObject->getControls() == nullptr) {
+    uilObjectError error(title, "Can't find object", title);
+    // The handler statement that names the title is what is wrong.
+    if (handler.getOriginPath() != nullptr && handler.getOriginLine() > 0) {
+      error.setLocation(*handler.getOriginPath(), handler.getOriginLine());
+    }
+    throw error;
+  }
+  const velmoStringList& controls = *titleObject->getControls();
+  const viewSet named = nameSet(controls);
+  pruneNamedObjects(title, named, file.getObjects(), file.getValues());
+  pruneNamedHandlers(named, file.getHandlers());
+}
+
+uilObject* findTitleObject(const std::string& title, const uilObjectList& objects) {
+  for (uilObject* object : objects) {
+    if (keyed(*object).name() == title) {
+      return object;
+    }
+  }
+  return nullptr;
+}
+
+void pruneObjects(const std::string& title, const velmoStringList& controls, uilObjectList& objects,
+                  velmoTextMap& values) {
+  pruneNamedObjects(title, nameSet(controls), objects, values);
+}
+
+void pruneHandlers(const velmoStringList& controls, uilObjectList& handlers) {
+  pruneNamedHandlers(nameSet(controls), handlers);
 }
 
 // ---- Second pass --------------------------------------------------------------------
@@ -371,7 +404,7 @@ uilObjectList::iterator replaceFormByGroup(uilObjectList& /*copies*/,
   return position;
 }
 
-void qualifyValues(const uilHandler& handler, const velmoHashSet<std::string>& atomIds,
+void qualifyValues(const uilHandler& handler, const velmoVector<char>& atomIds,
                    uilObjectList& copies, velmoTextMap& values, velmoTextMap& newValues) {
   const std::string handlerName(handler.name());
   const std::string prefix = handlerName + "_";
@@ -387,13 +420,17 @@ void qualifyValues(const uilHandler& handler, const velmoHashSet<std::string>& a
   // Each entry moves over as it is, under its new name. Prefixing touches
   // only positions and help texts, which decide nothing here, so the
   // references of all plain values are prefixed in one go after the table
-  // is made. The names come in ascending order, so each goes in at the end
-  // of the new table.
+  // is made. The names come in ascending order, so each goes in behind the
+  // one before it.
   nameSearch plainNames;  // views of the old names inside the new keys
+  std::size_t position = 0;
+  auto last = newValues.end();
   while (!values.empty()) {
     velmoTextMap::node_type entry = values.extract(values.begin());
+    const bool atomId = position < atomIds.size() && atomIds[position] != 0;
+    ++position;
     std::string newName = prefix + entry.key();
-    const bool identifier = atomIds.count(entry.key()) != 0 || groupOrders.count(newName) != 0;
+    const bool identifier = atomId || (!groupOrders.empty() && groupOrders.count(newName) != 0);
     if (identifier) {
       std::string& text = entry.mapped();
       if (isAllDigits(text)) {
@@ -403,28 +440,16 @@ void qualifyValues(const uilHandler& handler, const velmoHashSet<std::string>& a
       }
     }
     entry.key() = std::move(newName);
-    auto moved = newValues.insert(newValues.end(), std::move(entry));
+    // A name the table holds already keeps its entry; the new one goes.
+    last = newValues.insert(last == newValues.end() ? last : std::next(last), std::move(entry));
     if (!identifier) {
-      plainNames.insert(std::string_view(moved->first).substr(prefix.size()));
+      plainNames.insert(std::string_view(last->first).substr(prefix.size()));
     }
   }
   prefixValueReferences(plainNames, handlerName, copies);
 }
 
 long findValueReference(const std::string& valueName, const std::string& text) {
-  std::string::size_type from = 0;
-  for (;;) {
-    std::string::size_type at = text.find(valueName, from);
-    if (at == std::string::npos) {
-      return -1;
-    }
-    if (at == 0) {
-      return 0;
-    }
-    char before = text[at - 1];
-    if (before == '+' || before == '-' || before == '*') {
-      return static_cast<long>(at);
-    }
-    from = at + 1;
-  }
+  std::string_view::size_type at = referenceIn(valueName, text);
+  return at == std::string_view::npos ? -1 : static_cast<long>(at);
 }

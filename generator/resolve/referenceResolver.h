@@ -5,6 +5,7 @@
 #define FENDRO_GENERATOR_RESOLVE_REFERENCERESOLVER_H_
 
 #include <string>
+#include <string_view>
 
 #include "adapters/velmoContainers.h"
 #include "generator/objects/uilObject.h"
@@ -53,7 +54,8 @@ void mergeNode(uilNode* node);
 
 /// The handlers of a file by name: the first of each name, as a walk of the
 /// list from its front finds it.
-using handlerIndex = velmoHashMap<std::string, const uilHandler*>;
+/// The names are views of the handlers' own, which stay in their file.
+using handlerIndex = velmoHashMap<std::string_view, const uilHandler*>;
 handlerIndex indexHandlers(const uilObjectList& handlers);
 
 /// Merges the handler file's objects, qualified, its qualified values, its
@@ -76,16 +78,18 @@ void qualifyCopies(const uilHandler& handler, uilObjectList& copies);
 uilObjectList::iterator replaceFormByGroup(uilObjectList& copies, uilObjectList::iterator position,
                                            const uilHandler& handler);
 
-/// The identifiers of the handler file's atoms, as read, before any of them
-/// is qualified: the values they name are identifiers.
-velmoHashSet<std::string> atomIdentifiers(const uilObjectList& objects);
+/// Marks each of the handler file's values, in name order, that one of its
+/// atoms has as its identifier, as read, before any atom is qualified: such
+/// values are identifiers. Empty when none is marked.
+velmoVector<char> markAtomIdentifiers(const uilObjectList& objects, const velmoTextMap& values);
 
 /// Moves the handler file's values into newValues under their qualified
-/// names: identifiers (named by atomIds, or by a copy's group order once
-/// qualified) shifted by the handler's identifier base, other values
-/// unchanged, with the references to them in the copies prefixed. values is
-/// left empty.
-void qualifyValues(const uilHandler& handler, const velmoHashSet<std::string>& atomIds,
+/// names: identifiers (marked in atomIds, by their position in values, or
+/// named by a copy's group order once qualified) shifted by the handler's
+/// identifier base, other values unchanged, with the references to them in
+/// the copies prefixed. A name that newValues holds already keeps its entry
+/// there. values is left empty.
+void qualifyValues(const uilHandler& handler, const velmoVector<char>& atomIds,
                    uilObjectList& copies, velmoTextMap& values, velmoTextMap& newValues);
 
 /// Puts the handler's name and "_" in front of the first reference to each

@@ -439,9 +439,24 @@ TEST(qualifyValues, identifiersAndPlainValues) {
     velmoTextMap values{{"k_id", c.text}};
     uilObjectList copies;
     velmoTextMap newValues;
-    qualifyValues(h1, atomIdentifiers(file.getObjects()), copies, values, newValues);
+    qualifyValues(h1, markAtomIdentifiers(file.getObjects(), values), copies, values, newValues);
     EXPECT_EQ((velmoTextMap{{"h1_k_id", c.result}}), newValues);
   }
+}
+
+TEST(markAtomIdentifiers, marksTheValuesAtomsNameInNameOrder) {
+  uilFile file;
+  // Out of order, one named twice, one naming no value, a numeric one, and
+  // a form whose name is a value's.
+  readText(file, "value k_a : 1;\nvalue k_b : 2;\nvalue k_c : 3;\nvalue k_d : 4;\n" +
+                     atom("a1", "atom_id = k_c;\n") + atom("a2", "atom_id = k_a;\n") +
+                     atom("a3", "atom_id = k_c;\n") + atom("a4", "atom_id = k_none;\n") +
+                     atom("a5", "atom_id = 12;\n") + form("k_b", {}));
+  EXPECT_EQ((velmoVector<char>{1, 0, 1, 0}),
+            markAtomIdentifiers(file.getObjects(), file.getValues()));
+  uilFile noAtoms;
+  readText(noAtoms, "value k_a : 1;\n" + form("f", {}));
+  EXPECT_TRUE(markAtomIdentifiers(noAtoms.getObjects(), noAtoms.getValues()).empty());
 }
 
 TEST(qualifyValues, aGroupOrderNamingTheNewValueMakesAnIdentifier) {
