@@ -27,6 +27,14 @@ constexpr std::size_t kHalfName = kMaxNameLength / 2;
 /// A new name, held in place: it needs no allocation of its own.
 using shortName = fixedName<kMaxNameLength>;
 
+// What the walks over long names work out a few names ahead of each: its
+// short candidate with that candidate's hash, and the hash of the long name.
+struct preparedName {
+  shortName candidate;
+  std::uint64_t candidateHash;
+  std::uint64_t oldNameHash;
+};
+
 bool isLong(std::string_view name) {
   return name.size() > kMaxNameLength;
 }
@@ -337,11 +345,7 @@ void shortenValueNames(velmoTextMap& values, velmoMap<std::string, valueOrigin>&
   }
   renameTable renames(registry, sites.longValues.size());
   const auto& longValues = sites.longValues;
-  struct prepared {
-    shortName candidate;
-    std::uint64_t candidateHash;
-    std::uint64_t oldNameHash;
-  };
+  using prepared = preparedName;
   auto prepare = [&](std::size_t i) {
     const std::string& oldName = longValues[i]->first;
     prepared made{shortened(oldName), 0, renameTable::hashOf(oldName)};
@@ -425,11 +429,7 @@ void shortenObjectNames(const longNameSites& sites, nameRegistry& registry) {
   velmoVector<std::uint32_t> newNameOf;  // of each long-named object, in order
   newNameOf.reserve(sites.longObjects);
   const auto& objects = sites.objects;
-  struct prepared {
-    shortName candidate;
-    std::uint64_t candidateHash;
-    std::uint64_t oldNameHash;
-  };
+  using prepared = preparedName;
   auto prepare = [&](std::size_t i) {
     const std::string_view oldName = objects[i]->name();
     prepared made{};
