@@ -75,6 +75,7 @@ int runFormHandlerGenerator(const openedSource& source, const generatorRunHooks&
     treeReading reading = hooks.reading;
     reading.valueOrigins = hooks.origins != nullptr;
     morvexParser parser(source, reading);
+    bool failed = false;
     try {
       parser.readSourceTree();
       if (parser.hasHandlers()) {
@@ -88,13 +89,14 @@ int runFormHandlerGenerator(const openedSource& source, const generatorRunHooks&
     } catch (const uilException& error) {
       printGeneratorErrorBanner(error);
       printGeneratorErrorLine(error);
-      arena.stopReusingTexts();
-      parser.releaseTree();
-      return -1;
+      failed = true;
     }
     // The tree's texts go back with the arena's chunks, not one by one.
     arena.stopReusingTexts();
     parser.releaseTree();
+    if (failed) {
+      return -1;
+    }
   }
   if (written) {
     text.writeIncludeLines(includeLines);
