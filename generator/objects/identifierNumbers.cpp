@@ -2,6 +2,9 @@
 #include "generator/objects/identifierNumbers.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <iterator>
 
 namespace {
 
@@ -56,6 +59,35 @@ std::string subtractMagnitudes(const std::string& a, const std::string& b) {
   return withoutLeadingZeros(difference);
 }
 
+// Digits without their leading zeros, as a view; empty for zero.
+std::string_view significant(std::string_view digits) {
+  std::size_t first = 0;
+  while (first < digits.size() && digits[first] == '0') {
+    ++first;
+  }
+  return digits.substr(first);
+}
+
+// The leading decimal digits of text.
+std::string_view leadingDigits(std::string_view text) {
+  std::size_t end = 0;
+  while (end < text.size() && text[end] >= '0' && text[end] <= '9') {
+    ++end;
+  }
+  return text.substr(0, end);
+}
+
+// Numbers of up to this many digits, and their sum, fit a 64-bit integer.
+constexpr std::size_t kMachineDigits = 18;
+
+std::int64_t machineNumber(std::string_view digits) {
+  std::int64_t number = 0;
+  for (char digit : digits) {
+    number = number * 10 + (digit - '0');
+  }
+  return number;
+}
+
 }  // namespace
 
 std::string shiftedIdentifier(std::string_view digits, std::string_view idStart) {
@@ -67,9 +99,19 @@ std::string shiftedIdentifier(std::string_view digits, std::string_view idStart)
     negative = rest.front() == '-';
     rest.remove_prefix(1);
   }
-  std::string_view::size_type end = rest.find_first_not_of("0123456789");
-  std::string base = withoutLeadingZeros(rest.substr(0, end));
-  std::string number = withoutLeadingZeros(digits);
+  const std::string_view baseDigits = significant(leadingDigits(rest));
+  const std::string_view numberDigits = significant(digits);
+  // Identifiers and bases are nearly always small: summed as machine
+  // numbers, written by to_chars.
+  if (baseDigits.size() <= kMachineDigits && numberDigits.size() <= kMachineDigits) {
+    const std::int64_t base = machineNumber(baseDigits);
+    const std::int64_t sum = machineNumber(numberDigits) + (negative ? -base : base);
+    char text[24];
+    const std::to_chars_result written = std::to_chars(std::begin(text), std::end(text), sum);
+    return std::string(text, written.ptr);
+  }
+  std::string base = withoutLeadingZeros(baseDigits);
+  std::string number = withoutLeadingZeros(numberDigits);
 
   if (!negative || base == "0") {
     return addMagnitudes(number, base);

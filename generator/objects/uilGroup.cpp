@@ -33,10 +33,10 @@ void uilGroup::qualifyForHandler(const uilHandler& handler) {
     qualified.append(handlerName).append(1, '_').append(control);
     control = std::move(qualified);
   }
-  rename(runText::joined({handlerName, "_", name()}));
+  prefixName(handlerName);
   // An empty order becomes the prefix alone: the group still belongs to
   // the handler's emulation menu.
-  fields_[kEmulationOrder] = runText::joined({handlerName, "_", fields_[kEmulationOrder]});
+  fields_[kEmulationOrder].insert(0, handlerName, "_");
 }
 
 uilObject* uilGroup::clone() const {

@@ -47,6 +47,8 @@ class uilKeyedObject : public uilObject {
   /// setName from any text.
   void rename(std::string_view name) { name_ = name; }
   void rename(const runText& name) { name_ = name; }
+  /// Puts the handler's name and "_" in front of the name.
+  void prefixName(std::string_view handlerName) { name_.insert(0, handlerName, "_"); }
   uilObjectKind getKind() const override { return table_.kind; }
 
   /// The name and class text without a copy.

@@ -87,6 +87,40 @@ runText runText::joined(std::initializer_list<std::string_view> parts) {
   return text;
 }
 
+void runText::insert(std::size_t position, std::string_view a, std::string_view b) {
+  const std::size_t oldSize = size();
+  const std::size_t added = a.size() + b.size();
+  if (added == 0) {
+    return;
+  }
+  const std::size_t newSize = oldSize + added;
+  char* at;
+  if (data_ != nullptr && calRunArena::roundedText(kHeaderBytes + newSize) ==
+                              calRunArena::roundedText(kHeaderBytes + oldSize)) {
+    // The same block: what follows the position moves up, the length grows.
+    at = const_cast<char*>(data_);
+    std::memmove(at + position + added, at + position, oldSize - position);
+    const auto length = static_cast<std::uint32_t>(newSize);
+    std::memcpy(at - kHeaderBytes, &length, sizeof length);
+  } else {
+    at = newBytes(newSize);
+    if (position != 0) {
+      std::memcpy(at, data_, position);
+    }
+    if (position != oldSize) {
+      std::memcpy(at + position + added, data_ + position, oldSize - position);
+    }
+    release();
+    data_ = at;
+  }
+  if (!a.empty()) {
+    std::memcpy(at + position, a.data(), a.size());
+  }
+  if (!b.empty()) {
+    std::memcpy(at + position + a.size(), b.data(), b.size());
+  }
+}
+
 void runText::assign(std::string_view text) {
   char* at = nullptr;
   if (!text.empty()) {

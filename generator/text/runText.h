@@ -40,7 +40,11 @@ class runText {
     }
     return *this;
   }
-  ~runText() { release(); }
+  ~runText() {
+    if (data_ != nullptr) {
+      release();
+    }
+  }
 
   /// Copies the text into new bytes without giving back the old ones: for
   /// the move of a live text out of chunks about to go back
@@ -50,6 +54,12 @@ class runText {
   /// The parts one after the other, copied once into a text of their joint
   /// size (no text is built on the way).
   static runText joined(std::initializer_list<std::string_view> parts);
+  /// Puts a and then b into the text at position (at most size()): in its
+  /// own bytes when their block has room (a text's block is rounded up, so
+  /// a text that grows by a few bytes often stays where it is), otherwise
+  /// in new bytes, the old ones given back. Neither part may be a view of
+  /// this text.
+  void insert(std::size_t position, std::string_view a, std::string_view b = {});
 
   // NOLINTNEXTLINE(google-explicit-constructor): read wherever a view is
   operator std::string_view() const { return view(); }
