@@ -26,7 +26,7 @@ std::string_view quotedValue(std::istream&, const std::string& line, std::string
   return scratch;
 }
 
-void readControlNames(std::istream& in, velmoStringList& controls) {
+void readControlNames(std::istream& in, runTextList& controls) {
   std::string line;
   while (readSourceLine(in, line)) {
     // A comment never ends the section, even when it holds "}".
@@ -37,7 +37,7 @@ void readControlNames(std::istream& in, velmoStringList& controls) {
     if (containsText(line, "}")) {
       return;
     }
-    controls.push_back(readUserDefinedName(line));
+    controls.emplace_back(readUserDefinedName(line));
   }
 }
 

@@ -25,13 +25,8 @@ const objectTable uilGroup::kTable = {
 
 void uilGroup::qualifyForHandler(const uilHandler& handler) {
   const std::string_view handlerName = handler.name();
-  // A new text of the exact size, where inserting in front would double the
-  // capacity: qualified names stay in the tree for the rest of the run.
-  for (std::string& control : controls_) {
-    std::string qualified;
-    qualified.reserve(handlerName.size() + 1 + control.size());
-    qualified.append(handlerName).append(1, '_').append(control);
-    control = std::move(qualified);
+  for (runText& control : controls_) {
+    control = runText::joined({handlerName, "_", control});
   }
   prefixName(handlerName);
   // An empty order becomes the prefix alone: the group still belongs to

@@ -73,6 +73,11 @@ void uilKeyedObject::renewOldTexts(const calRunArena& arena) {
   for (std::size_t i = 0; i < table_.fields.size(); ++i) {
     renewIfOld(fields_[i]);
   }
+  if (controls_ != nullptr) {
+    for (runText& control : *controls_) {
+      renewIfOld(control);
+    }
+  }
 }
 
 void uilKeyedObject::copyInto(uilKeyedObject& copy) const {

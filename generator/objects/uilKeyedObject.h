@@ -35,7 +35,7 @@ class uilKeyedObject : public uilObject {
   /// The list is made at the first call: most objects keep no line.
   velmoStringList* getArgumentLines() override { return &ownArgumentLines(); }
   /// Null for a class without a controls section.
-  velmoStringList* getControls() override { return controls_; }
+  runTextList* getControls() override { return controls_; }
   /// Reads the arguments section up to its "}" by the class's table: the
   /// first key a line holds sets its field; any other line that holds the
   /// table's prefix (every other line without one) is kept stripped.
@@ -64,8 +64,8 @@ class uilKeyedObject : public uilObject {
   runText& field(std::size_t i) { return fields_[i]; }
   /// The controls for a class that has them, else null, without a call
   /// through the object's table of virtual operations.
-  const velmoStringList* controls() const { return controls_; }
-  velmoStringList* controls() { return controls_; }
+  const runTextList* controls() const { return controls_; }
+  runTextList* controls() { return controls_; }
 
   /// Copies those of the name, the class text and the fields whose bytes
   /// are in the arena's old chunks into fresh bytes (renewTreeTexts).
@@ -84,7 +84,7 @@ class uilKeyedObject : public uilObject {
   /// fields: the class's storage for its table's fields; controls: its
   /// controls list, or null. Both are members of the class, made after this
   /// base: nothing here touches them before the class's constructor ends.
-  uilKeyedObject(const objectTable& table, runText* fields, velmoStringList* controls,
+  uilKeyedObject(const objectTable& table, runText* fields, runTextList* controls,
                  std::string_view name, std::string_view className)
       : name_(name), className_(className), table_(table), fields_(fields), controls_(controls) {}
 
@@ -100,7 +100,7 @@ class uilKeyedObject : public uilObject {
   velmoStringList* argumentLines_ = nullptr;  // made when the first line comes
   const objectTable& table_;
   runText* fields_;
-  velmoStringList* controls_;
+  runTextList* controls_;
   const std::string* originPath_ = nullptr;
   long originLine_ = 0;
 };

@@ -122,6 +122,16 @@ void runText::insert(std::size_t position, std::string_view a, std::string_view 
 }
 
 void runText::assign(std::string_view text) {
+  // A text no longer than the one held takes its bytes (a shortened or
+  // renamed name mostly is): the block stays, its length shrinks, and it
+  // goes back later under the smaller size, which it still covers.
+  if (data_ != nullptr && !text.empty() && text.size() <= size()) {
+    char* bytes = const_cast<char*>(data_);
+    std::memmove(bytes, text.data(), text.size());
+    const auto length = static_cast<std::uint32_t>(text.size());
+    std::memcpy(bytes - kHeaderBytes, &length, sizeof length);
+    return;
+  }
   char* at = nullptr;
   if (!text.empty()) {
     at = newBytes(text.size());

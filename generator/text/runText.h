@@ -24,6 +24,14 @@ class runText {
     assign(text);
     return *this;
   }
+  // The same from the other kinds of text, so that a list or table of
+  // runTexts takes what a list of strings would.
+  // NOLINTNEXTLINE(google-explicit-constructor)
+  runText(const std::string& text) { assign(text); }
+  // NOLINTNEXTLINE(google-explicit-constructor)
+  runText(const char* text) { assign(text); }
+  runText& operator=(const std::string& text) { return *this = std::string_view(text); }
+  runText& operator=(const char* text) { return *this = std::string_view(text); }
   runText(const runText& other) { assign(other.view()); }
   runText& operator=(const runText& other) {
     if (this != &other) {
@@ -81,6 +89,8 @@ class runText {
 
   friend bool operator==(const runText& a, const runText& b) { return a.view() == b.view(); }
   friend bool operator==(const runText& a, std::string_view b) { return a.view() == b; }
+  friend bool operator==(const runText& a, const std::string& b) { return a.view() == b; }
+  friend bool operator==(const runText& a, const char* b) { return a.view() == b; }
 
  private:
   /// The length stands in front of the bytes, so that a text is one
