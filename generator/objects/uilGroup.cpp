@@ -26,7 +26,7 @@ const objectTable uilGroup::kTable = {
 void uilGroup::qualifyForHandler(const uilHandler& handler) {
   const std::string_view handlerName = handler.name();
   for (runText& control : controls_) {
-    control = runText::joined({handlerName, "_", control});
+    control.insert(0, handlerName, "_");
   }
   prefixName(handlerName);
   // An empty order becomes the prefix alone: the group still belongs to

@@ -408,14 +408,21 @@ uilObjectList::iterator replaceFormByGroup(uilObjectList& /*copies*/,
 
 void qualifyValues(const uilHandler& handler, const velmoVector<char>& atomIds,
                    uilObjectList& copies, runTextMap& values, runTextMap& newValues) {
-  const std::string handlerName(handler.name());
-  const std::string prefix = handlerName + "_";
+  const std::string_view handlerName = handler.name();
   const std::string_view idStart = handler.field(uilHandler::kIdStart);
 
-  velmoHashSet<std::string_view> groupOrders;  // views of the copies' fields
+  // A value is an identifier when a group's order, once qualified, is its
+  // new name: the handler's name, "_" and the value's own name. The orders
+  // that begin so are held without that prefix (views of the copies'
+  // fields), to be found by the value's own name as it stands.
+  velmoHashSet<std::string_view> groupOrders;
   for (const uilObject* copy : copies) {
     if (copy->getKind() == uilObjectKind::group) {
-      groupOrders.insert(keyed(*copy).field(uilGroup::kEmulationOrder));
+      const std::string_view order = keyed(*copy).field(uilGroup::kEmulationOrder);
+      if (order.size() > handlerName.size() && order.starts_with(handlerName) &&
+          order[handlerName.size()] == '_') {
+        groupOrders.insert(order.substr(handlerName.size() + 1));
+      }
     }
   }
 
@@ -425,30 +432,31 @@ void qualifyValues(const uilHandler& handler, const velmoVector<char>& atomIds,
   // is made. The names come in ascending order, so each goes in behind the
   // one before it.
   nameSearch plainNames;  // views of the old names inside the new keys
+  const std::size_t prefixSize = handlerName.size() + 1;
   std::size_t position = 0;
   auto last = newValues.end();
   while (!values.empty()) {
     runTextMap::node_type entry = values.extract(values.begin());
     const bool atomId = position < atomIds.size() && atomIds[position] != 0;
     ++position;
-    runText newName = runText::joined({prefix, entry.key()});
-    const bool identifier = atomId || (!groupOrders.empty() && groupOrders.count(newName) != 0);
+    const bool identifier =
+        atomId || (!groupOrders.empty() && groupOrders.contains(entry.key().view()));
     if (identifier) {
       runText& text = entry.mapped();
       if (isAllDigits(text)) {
         text = shiftedIdentifier(text, idStart);
       } else {
-        text = runText::joined({text, "+", idStart});
+        text.insert(text.size(), "+", idStart);
       }
     }
-    entry.key() = std::move(newName);
+    entry.key().insert(0, handlerName, "_");
     // A name the table holds already keeps its entry; the new one goes.
     last = newValues.insert(last == newValues.end() ? last : std::next(last), std::move(entry));
     if (!identifier) {
-      plainNames.insert(std::string_view(last->first).substr(prefix.size()));
+      plainNames.insert(std::string_view(last->first).substr(prefixSize));
     }
   }
-  prefixValueReferences(plainNames, handlerName, copies);
+  prefixValueReferences(plainNames, std::string(handlerName), copies);
 }
 
 long findValueReference(const std::string& valueName, const std::string& text) {

@@ -41,25 +41,60 @@ processTexts& textsOutsideRuns() {
   return *texts;
 }
 
-// Room for size bytes in the memory of the run (see runText).
-char* keptTextBytes(std::size_t size) {
-  if (calRunArena* arena = calRunArena::current()) {
-    char* at = arena->allocateText(size);
-    if (at == nullptr) {
-      throw std::bad_alloc();
-    }
-    return at;
-  }
+// Room for size bytes outside a run, kept out of the callers.
+[[gnu::noinline]] char* textBytesOutsideRuns(std::size_t size) {
   // Rounded as the arena rounds: a text made here may be given back to an
   // arena, whose lists hand out blocks of the rounded size.
   return textsOutsideRuns().take(calRunArena::roundedText(size));
 }
 
+[[noreturn, gnu::noinline]] void refuseText() {
+  throw std::bad_alloc();
+}
+
+// Room for size bytes in the memory of the run (see runText).
+inline char* keptTextBytes(std::size_t size) {
+  if (calRunArena* arena = calRunArena::current()) {
+    char* at = arena->allocateText(size);
+    if (at == nullptr) {
+      refuseText();
+    }
+    return at;
+  }
+  return textBytesOutsideRuns(size);
+}
+
+// memcpy for the few bytes of a name or its prefix, without a call: two
+// overlapping loads and stores cover any length up to twice their width.
+inline void copyBytes(char* to, const char* from, std::size_t size) {
+  if (size >= 8 && size <= 16) {
+    std::uint64_t head;
+    std::uint64_t tail;
+    std::memcpy(&head, from, 8);
+    std::memcpy(&tail, from + size - 8, 8);
+    std::memcpy(to, &head, 8);
+    std::memcpy(to + size - 8, &tail, 8);
+  } else if (size >= 4 && size < 8) {
+    std::uint32_t head;
+    std::uint32_t tail;
+    std::memcpy(&head, from, 4);
+    std::memcpy(&tail, from + size - 4, 4);
+    std::memcpy(to, &head, 4);
+    std::memcpy(to + size - 4, &tail, 4);
+  } else if (size < 4) {
+    for (std::size_t i = 0; i < size; ++i) {
+      to[i] = from[i];
+    }
+  } else {
+    std::memcpy(to, from, size);
+  }
+}
+
 }  // namespace
 
-char* runText::newBytes(std::size_t size) {
+inline char* runText::newBytes(std::size_t size) {
   if (size > UINT32_MAX - kHeaderBytes) {
-    throw std::bad_alloc();
+    refuseText();
   }
   char* block = keptTextBytes(kHeaderBytes + size);
   const auto length = static_cast<std::uint32_t>(size);
@@ -104,21 +139,13 @@ void runText::insert(std::size_t position, std::string_view a, std::string_view 
     std::memcpy(at - kHeaderBytes, &length, sizeof length);
   } else {
     at = newBytes(newSize);
-    if (position != 0) {
-      std::memcpy(at, data_, position);
-    }
-    if (position != oldSize) {
-      std::memcpy(at + position + added, data_ + position, oldSize - position);
-    }
+    copyBytes(at, data_, position);
+    copyBytes(at + position + added, data_ + position, oldSize - position);
     release();
     data_ = at;
   }
-  if (!a.empty()) {
-    std::memcpy(at + position, a.data(), a.size());
-  }
-  if (!b.empty()) {
-    std::memcpy(at + position + a.size(), b.data(), b.size());
-  }
+  copyBytes(at + position, a.data(), a.size());
+  copyBytes(at + position + a.size(), b.data(), b.size());
 }
 
 void runText::assign(std::string_view text) {
