@@ -2,7 +2,6 @@
 #include "generator/objects/identifierNumbers.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdint>
 #include <iterator>
 
@@ -88,36 +87,77 @@ std::int64_t machineNumber(std::string_view digits) {
   return number;
 }
 
-}  // namespace
-
-std::string shiftedIdentifier(std::string_view digits, std::string_view idStart) {
-  // The base: an optional sign, then the digits up to the first other
-  // character; no digit at all means 0.
+// The identifier base of an idStart text: an optional sign, then the
+// digits up to the first other character (no digit at all means 0).
+struct identifierBase {
+  explicit identifierBase(std::string_view idStart) {
+    if (!idStart.empty() && (idStart.front() == '+' || idStart.front() == '-')) {
+      negative = idStart.front() == '-';
+      idStart.remove_prefix(1);
+    }
+    digits = significant(leadingDigits(idStart));
+  }
   bool negative = false;
-  std::string_view rest = idStart;
-  if (!rest.empty() && (rest.front() == '+' || rest.front() == '-')) {
-    negative = rest.front() == '-';
-    rest.remove_prefix(1);
-  }
-  const std::string_view baseDigits = significant(leadingDigits(rest));
-  const std::string_view numberDigits = significant(digits);
-  // Identifiers and bases are nearly always small: summed as machine
-  // numbers, written by to_chars.
-  if (baseDigits.size() <= kMachineDigits && numberDigits.size() <= kMachineDigits) {
-    const std::int64_t base = machineNumber(baseDigits);
-    const std::int64_t sum = machineNumber(numberDigits) + (negative ? -base : base);
-    char text[24];
-    const std::to_chars_result written = std::to_chars(std::begin(text), std::end(text), sum);
-    return std::string(text, written.ptr);
-  }
-  std::string base = withoutLeadingZeros(baseDigits);
-  std::string number = withoutLeadingZeros(numberDigits);
+  std::string_view digits;  // without leading zeros
+};
 
-  if (!negative || base == "0") {
+// Room for a sum of machine numbers, sign included.
+constexpr std::size_t kSumRoom = 24;
+
+// The sum written at the end of room, when both numbers have at most
+// kMachineDigits digits (identifiers and bases nearly always do); an empty
+// view otherwise.
+std::string_view machineSum(std::string_view number, const identifierBase& base,
+                            char (&room)[kSumRoom]) {
+  if (number.size() > kMachineDigits || base.digits.size() > kMachineDigits) {
+    return {};
+  }
+  const std::int64_t offset = machineNumber(base.digits);
+  std::int64_t sum = machineNumber(number) + (base.negative ? -offset : offset);
+  const bool negative = sum < 0;
+  std::uint64_t magnitude = negative ? static_cast<std::uint64_t>(-sum) : sum;
+  char* at = std::end(room);
+  do {
+    *--at = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (negative) {
+    *--at = '-';
+  }
+  return {at, static_cast<std::size_t>(std::end(room) - at)};
+}
+
+// The sum on the digits themselves, for numbers of any length.
+std::string digitSum(std::string_view numberDigits, const identifierBase& idBase) {
+  std::string base = withoutLeadingZeros(idBase.digits);
+  std::string number = withoutLeadingZeros(numberDigits);
+  if (!idBase.negative || base == "0") {
     return addMagnitudes(number, base);
   }
   if (lessMagnitude(number, base)) {
     return subtractMagnitudes(base, number).insert(0, 1, '-');
   }
   return subtractMagnitudes(number, base);
+}
+
+}  // namespace
+
+std::string shiftedIdentifier(std::string_view digits, std::string_view idStart) {
+  const identifierBase base(idStart);
+  const std::string_view number = significant(digits);
+  char room[kSumRoom];
+  const std::string_view sum = machineSum(number, base, room);
+  return sum.empty() ? digitSum(number, base) : std::string(sum);
+}
+
+void shiftIdentifier(runText& identifier, std::string_view idStart) {
+  const identifierBase base(idStart);
+  const std::string_view number = significant(identifier);
+  char room[kSumRoom];
+  const std::string_view sum = machineSum(number, base, room);
+  if (sum.empty()) {
+    identifier = digitSum(number, base);
+  } else {
+    identifier = sum;
+  }
 }

@@ -7,11 +7,17 @@
 #include <string>
 #include <string_view>
 
+#include "generator/text/runText.h"
+
 /// The decimal text of the number of digits plus the identifier base read
 /// from idStart: digits must be all decimal digits (isAllDigits); idStart is
 /// read as a decimal integer with an optional sign up to its first
 /// non-digit, and counts as 0 when no digit comes first. The result has no
 /// leading zeros and a minus sign only when negative.
 std::string shiftedIdentifier(std::string_view digits, std::string_view idStart);
+
+/// The same in place: identifier, all decimal digits, becomes the shifted
+/// number.
+void shiftIdentifier(runText& identifier, std::string_view idStart);
 
 #endif  // FENDRO_GENERATOR_OBJECTS_IDENTIFIERNUMBERS_H_

@@ -42,6 +42,9 @@ TEST(shiftedIdentifier, sums) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.digits) + " + " + c.idStart);
     EXPECT_EQ(c.sum, shiftedIdentifier(c.digits, c.idStart));
+    runText identifier(c.digits);
+    shiftIdentifier(identifier, c.idStart);
+    EXPECT_EQ(c.sum, identifier.view());
   }
 }
 

@@ -40,7 +40,7 @@ void uilAtom::qualifyForHandler(const uilHandler& handler) {
   }
   if (!emulationOrder.empty()) {
     if (isAllDigits(emulationOrder)) {
-      emulationOrder = shiftedIdentifier(emulationOrder, idStart);
+      shiftIdentifier(emulationOrder, idStart);
     } else {
       emulationOrder.insert(0, handlerName, "_");
     }
@@ -55,7 +55,7 @@ void uilAtom::qualifyForHandler(const uilHandler& handler) {
   }
   if (!id.empty()) {
     if (isAllDigits(id)) {
-      id = shiftedIdentifier(id, idStart);
+      shiftIdentifier(id, idStart);
     } else {
       id.insert(0, handlerName, "_");
     }

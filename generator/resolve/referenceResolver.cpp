@@ -444,7 +444,7 @@ void qualifyValues(const uilHandler& handler, const velmoVector<char>& atomIds,
     if (identifier) {
       runText& text = entry.mapped();
       if (isAllDigits(text)) {
-        text = shiftedIdentifier(text, idStart);
+        shiftIdentifier(text, idStart);
       } else {
         text.insert(text.size(), "+", idStart);
       }
