@@ -87,20 +87,6 @@ std::int64_t machineNumber(std::string_view digits) {
   return number;
 }
 
-// The identifier base of an idStart text: an optional sign, then the
-// digits up to the first other character (no digit at all means 0).
-struct identifierBase {
-  explicit identifierBase(std::string_view idStart) {
-    if (!idStart.empty() && (idStart.front() == '+' || idStart.front() == '-')) {
-      negative = idStart.front() == '-';
-      idStart.remove_prefix(1);
-    }
-    digits = significant(leadingDigits(idStart));
-  }
-  bool negative = false;
-  std::string_view digits;  // without leading zeros
-};
-
 // Room for a sum of machine numbers, sign included.
 constexpr std::size_t kSumRoom = 24;
 
@@ -109,11 +95,10 @@ constexpr std::size_t kSumRoom = 24;
 // view otherwise.
 std::string_view machineSum(std::string_view number, const identifierBase& base,
                             char (&room)[kSumRoom]) {
-  if (number.size() > kMachineDigits || base.digits.size() > kMachineDigits) {
+  if (number.size() > kMachineDigits || !base.isMachineNumber()) {
     return {};
   }
-  const std::int64_t offset = machineNumber(base.digits);
-  std::int64_t sum = machineNumber(number) + (base.negative ? -offset : offset);
+  const std::int64_t sum = machineNumber(number) + base.machineValue();
   const bool negative = sum < 0;
   std::uint64_t magnitude = negative ? static_cast<std::uint64_t>(-sum) : sum;
   char* at = std::end(room);
@@ -129,9 +114,9 @@ std::string_view machineSum(std::string_view number, const identifierBase& base,
 
 // The sum on the digits themselves, for numbers of any length.
 std::string digitSum(std::string_view numberDigits, const identifierBase& idBase) {
-  std::string base = withoutLeadingZeros(idBase.digits);
+  std::string base = withoutLeadingZeros(idBase.digits());
   std::string number = withoutLeadingZeros(numberDigits);
-  if (!idBase.negative || base == "0") {
+  if (!idBase.isNegative() || base == "0") {
     return addMagnitudes(number, base);
   }
   if (lessMagnitude(number, base)) {
@@ -150,8 +135,24 @@ std::string shiftedIdentifier(std::string_view digits, std::string_view idStart)
   return sum.empty() ? digitSum(number, base) : std::string(sum);
 }
 
+identifierBase::identifierBase(std::string_view idStart) {
+  if (!idStart.empty() && (idStart.front() == '+' || idStart.front() == '-')) {
+    negative_ = idStart.front() == '-';
+    idStart.remove_prefix(1);
+  }
+  digits_ = significant(leadingDigits(idStart));
+  if (digits_.size() <= kMachineDigits) {
+    const std::int64_t value = machineNumber(digits_);
+    machineValue_ = negative_ ? -value : value;
+    isMachineNumber_ = true;
+  }
+}
+
 void shiftIdentifier(runText& identifier, std::string_view idStart) {
-  const identifierBase base(idStart);
+  shiftIdentifier(identifier, identifierBase(idStart));
+}
+
+void shiftIdentifier(runText& identifier, const identifierBase& base) {
   const std::string_view number = significant(identifier);
   char room[kSumRoom];
   const std::string_view sum = machineSum(number, base, room);

@@ -443,18 +443,21 @@ void qualifyValues(const uilHandler& handler, const velmoVector<char>& atomIds,
                    uilObjectList& copies, runTextMap& values, runTextMap& newValues) {
   const std::string_view handlerName = handler.name();
   const std::string_view idStart = handler.field(uilHandler::kIdStart);
+  const identifierBase base(idStart);
 
   // A value is an identifier when a group's order, once qualified, is its
   // new name: the handler's name, "_" and the value's own name. The orders
   // that begin so are held without that prefix (views of the copies'
   // fields), to be found by the value's own name as it stands.
   velmoHashSet<std::string_view> groupOrders;
+  std::size_t longestOrder = 0;  // no longer name can be one
   for (const uilObject* copy : copies) {
     if (copy->getKind() == uilObjectKind::group) {
       const std::string_view order = keyed(*copy).field(uilGroup::kEmulationOrder);
       if (order.size() > handlerName.size() && order.starts_with(handlerName) &&
           order[handlerName.size()] == '_') {
         groupOrders.insert(order.substr(handlerName.size() + 1));
+        longestOrder = std::max(longestOrder, order.size() - handlerName.size() - 1);
       }
     }
   }
@@ -472,12 +475,12 @@ void qualifyValues(const uilHandler& handler, const velmoVector<char>& atomIds,
     runTextMap::node_type entry = values.extract(values.begin());
     const bool atomId = position < atomIds.size() && atomIds[position] != 0;
     ++position;
-    const bool identifier =
-        atomId || (!groupOrders.empty() && groupOrders.contains(entry.key().view()));
+    const bool identifier = atomId || (!groupOrders.empty() && entry.key().size() <= longestOrder &&
+                                       groupOrders.contains(entry.key().view()));
     if (identifier) {
       runText& text = entry.mapped();
       if (isAllDigits(text)) {
-        shiftIdentifier(text, idStart);
+        shiftIdentifier(text, base);
       } else {
         text.insert(text.size(), "+", idStart);
       }
