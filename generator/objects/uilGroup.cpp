@@ -26,12 +26,12 @@ const objectTable uilGroup::kTable = {
 void uilGroup::qualifyForHandler(const uilHandler& handler) {
   const std::string_view handlerName = handler.name();
   for (runText& control : controls_) {
-    control = runText::joined({handlerName, "_", control});
+    control.insert(0, handlerName, "_");
   }
-  rename(runText::joined({handlerName, "_", name()}));
+  prefixName(handlerName);
   // An empty order becomes the prefix alone: the group still belongs to
   // the handler's emulation menu.
-  fields_[kEmulationOrder] = runText::joined({handlerName, "_", fields_[kEmulationOrder]});
+  fields_[kEmulationOrder].insert(0, handlerName, "_");
 }
 
 uilObject* uilGroup::clone() const {

@@ -431,17 +431,17 @@ void qualifyValues(const uilHandler& handler, const velmoVector<char>& atomIds,
     runTextMap::node_type entry = values.extract(values.begin());
     const bool atomId = position < atomIds.size() && atomIds[position] != 0;
     ++position;
-    runText newName = runText::joined({prefix, entry.key()});
+    entry.key().insert(0, prefix);
+    const std::string_view newName = entry.key();
     const bool identifier = atomId || (!groupOrders.empty() && groupOrders.count(newName) != 0);
     if (identifier) {
       runText& text = entry.mapped();
       if (isAllDigits(text)) {
         text = shiftedIdentifier(text, idStart);
       } else {
-        text = runText::joined({text, "+", idStart});
+        text.insert(text.size(), "+", idStart);
       }
     }
-    entry.key() = std::move(newName);
     // A name the table holds already keeps its entry; the new one goes.
     last = newValues.insert(last == newValues.end() ? last : std::next(last), std::move(entry));
     if (!identifier) {

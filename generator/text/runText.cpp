@@ -57,14 +57,18 @@ char* keptTextBytes(std::size_t size) {
 
 }  // namespace
 
-char* runText::newBytes(std::size_t size) {
-  if (size > UINT32_MAX - kHeaderBytes) {
+char* runText::newBytes(std::size_t size, std::size_t room) {
+  if (size > UINT32_MAX - kHeaderBytes - calRunArena::kAlignment ||
+      room > UINT32_MAX - kHeaderBytes - calRunArena::kAlignment - size) {
     throw std::bad_alloc();
   }
-  char* block = keptTextBytes(kHeaderBytes + size);
+  const std::size_t block = calRunArena::roundedText(kHeaderBytes + size + room);
+  char* at = keptTextBytes(block);
+  const auto capacity = static_cast<std::uint32_t>(block - kHeaderBytes);
   const auto length = static_cast<std::uint32_t>(size);
-  std::memcpy(block, &length, sizeof length);
-  return block + kHeaderBytes;
+  std::memcpy(at, &capacity, sizeof capacity);
+  std::memcpy(at + sizeof capacity, &length, sizeof length);
+  return at + kHeaderBytes;
 }
 
 runText runText::joined(std::initializer_list<std::string_view> parts) {
@@ -88,14 +92,11 @@ runText runText::joined(std::initializer_list<std::string_view> parts) {
 }
 
 void runText::assign(std::string_view text) {
-  // A text no longer than the one held takes its bytes (a shortened or
-  // renamed name mostly is): the block stays, its length shrinks, and it
-  // goes back later under the smaller size, which it still covers.
-  if (data_ != nullptr && !text.empty() && text.size() <= size()) {
-    char* bytes = const_cast<char*>(data_);
-    std::memmove(bytes, text.data(), text.size());
-    const auto length = static_cast<std::uint32_t>(text.size());
-    std::memcpy(bytes - kHeaderBytes, &length, sizeof length);
+  // A text that fits the block held takes it (a shortened or renamed name
+  // mostly does), as a string keeps its buffer.
+  if (data_ != nullptr && !text.empty() && text.size() <= capacity()) {
+    std::memmove(const_cast<char*>(data_), text.data(), text.size());
+    setSize(text.size());
     return;
   }
   char* at = nullptr;
@@ -107,12 +108,49 @@ void runText::assign(std::string_view text) {
   data_ = at;
 }
 
-void runText::renew() {
-  if (data_ != nullptr) {
-    const std::string_view old = view();
-    char* at = newBytes(old.size());
-    std::memcpy(at, old.data(), old.size());
+runText runText::withRoom(std::string_view text, std::size_t room) {
+  runText made;
+  if (!text.empty()) {
+    char* at = newBytes(text.size(), room);
+    std::memcpy(at, text.data(), text.size());
+    made.data_ = at;
+  }
+  return made;
+}
+
+runText runText::growing(std::string_view text) {
+  return withRoom(text, growthRoom::current());
+}
+
+void runText::insert(std::size_t position, std::string_view a, std::string_view b) {
+  const std::size_t oldSize = size();
+  const std::size_t added = a.size() + b.size();
+  if (added == 0) {
+    return;
+  }
+  const std::size_t newSize = oldSize + added;
+  char* at;
+  if (data_ != nullptr && newSize <= capacity()) {
+    // The same block: what follows the position moves up, the length grows.
+    at = const_cast<char*>(data_);
+    std::memmove(at + position + added, at + position, oldSize - position);
+    setSize(newSize);
+  } else {
+    at = newBytes(newSize);
+    if (position != 0) {
+      std::memcpy(at, data_, position);
+    }
+    if (position != oldSize) {
+      std::memcpy(at + position + added, data_ + position, oldSize - position);
+    }
+    release();
     data_ = at;
+  }
+  if (!a.empty()) {
+    std::memcpy(at + position, a.data(), a.size());
+  }
+  if (!b.empty()) {
+    std::memcpy(at + position + a.size(), b.data(), b.size());
   }
 }
 
@@ -121,7 +159,7 @@ void runText::release() noexcept {
   // lists: the store keeps its blocks until the process ends.
   if (data_ != nullptr) {
     if (calRunArena* arena = calRunArena::current()) {
-      arena->releaseText(const_cast<char*>(data_) - kHeaderBytes, kHeaderBytes + size());
+      arena->releaseText(const_cast<char*>(data_) - kHeaderBytes, kHeaderBytes + capacity());
     }
     data_ = nullptr;
   }
