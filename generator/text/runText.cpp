@@ -58,17 +58,35 @@ char* keptTextBytes(std::size_t size) {
 }  // namespace
 
 char* runText::newBytes(std::size_t size, std::size_t room) {
-  if (size > UINT32_MAX - kHeaderBytes - calRunArena::kAlignment ||
-      room > UINT32_MAX - kHeaderBytes - calRunArena::kAlignment - size) {
+  constexpr std::size_t kMost = kLongForm - 1;  // the longest text of the long form
+  if (size > kMost || room > kMost - size) {
     throw std::bad_alloc();
   }
-  const std::size_t block = calRunArena::roundedText(kHeaderBytes + size + room);
-  char* at = keptTextBytes(block);
-  const auto capacity = static_cast<std::uint32_t>(block - kHeaderBytes);
-  const auto length = static_cast<std::uint32_t>(size);
-  std::memcpy(at, &capacity, sizeof capacity);
-  std::memcpy(at + sizeof capacity, &length, sizeof length);
-  return at + kHeaderBytes;
+  const std::size_t shortBlock = calRunArena::roundedText(kWordBytes + size + room);
+  if (size <= kMostShortLength && shortBlock - kWordBytes - size <= kMostShortRoom) {
+    char* at = keptTextBytes(shortBlock) + kWordBytes;
+    const auto word =
+        static_cast<std::uint32_t>(size | ((shortBlock - kWordBytes - size) << kRoomShift));
+    std::memcpy(at - kWordBytes, &word, sizeof word);
+    return at;
+  }
+  const std::size_t block = calRunArena::roundedText(2 * kWordBytes + size + room);
+  char* at = keptTextBytes(block) + 2 * kWordBytes;
+  const auto capacity = static_cast<std::uint32_t>(block - 2 * kWordBytes);
+  const auto word = static_cast<std::uint32_t>(size) | kLongForm;
+  std::memcpy(at - 2 * kWordBytes, &capacity, sizeof capacity);
+  std::memcpy(at - kWordBytes, &word, sizeof word);
+  return at;
+}
+
+void runText::setSize(std::size_t size) {
+  std::uint32_t word;
+  if ((headerWord() & kLongForm) != 0) {
+    word = static_cast<std::uint32_t>(size) | kLongForm;
+  } else {
+    word = static_cast<std::uint32_t>(size | ((capacity() - size) << kRoomShift));
+  }
+  std::memcpy(const_cast<char*>(data_) - kWordBytes, &word, sizeof word);
 }
 
 runText runText::joined(std::initializer_list<std::string_view> parts) {
@@ -94,7 +112,7 @@ runText runText::joined(std::initializer_list<std::string_view> parts) {
 void runText::assign(std::string_view text) {
   // A text that fits the block held takes it (a shortened or renamed name
   // mostly does), as a string keeps its buffer.
-  if (data_ != nullptr && !text.empty() && text.size() <= capacity()) {
+  if (data_ != nullptr && !text.empty() && fits(text.size())) {
     std::memmove(const_cast<char*>(data_), text.data(), text.size());
     setSize(text.size());
     return;
@@ -130,7 +148,7 @@ void runText::insert(std::size_t position, std::string_view a, std::string_view 
   }
   const std::size_t newSize = oldSize + added;
   char* at;
-  if (data_ != nullptr && newSize <= capacity()) {
+  if (data_ != nullptr && fits(newSize)) {
     // The same block: what follows the position moves up, the length grows.
     at = const_cast<char*>(data_);
     std::memmove(at + position + added, at + position, oldSize - position);
@@ -159,7 +177,8 @@ void runText::release() noexcept {
   // lists: the store keeps its blocks until the process ends.
   if (data_ != nullptr) {
     if (calRunArena* arena = calRunArena::current()) {
-      arena->releaseText(const_cast<char*>(data_) - kHeaderBytes, kHeaderBytes + capacity());
+      const std::size_t header = headerBytes();
+      arena->releaseText(const_cast<char*>(data_) - header, header + capacity());
     }
     data_ = nullptr;
   }

@@ -77,9 +77,8 @@ class runText {
     if (data_ == nullptr) {
       return 0;
     }
-    std::uint32_t size;
-    std::memcpy(&size, data_ - kLengthBytes, sizeof size);
-    return size;
+    const std::uint32_t word = headerWord();
+    return (word & kLongForm) != 0 ? word & ~kLongForm : word & kMostShortLength;
   }
   bool empty() const { return data_ == nullptr; }
   char operator[](std::size_t i) const { return data_[i]; }
@@ -90,25 +89,50 @@ class runText {
   friend bool operator==(const runText& a, const char* b) { return a.view() == b; }
 
  private:
-  /// The room of the block and the length stand in front of the bytes, in
-  /// that order, so that a text is one pointer: an empty text has no bytes
-  /// (null), every other one has at least one.
-  static constexpr std::size_t kHeaderBytes = 2 * sizeof(std::uint32_t);
-  static constexpr std::size_t kLengthBytes = sizeof(std::uint32_t);
+  /// What stands in front of the bytes, so that a text is one pointer (an
+  /// empty text has no bytes, null; every other one has at least one). The
+  /// short form, one 32-bit word, holds the length in bits 0-14 and the
+  /// room left behind the text in bits 15-30. The long form, for a text or
+  /// room beyond those, sets bit 31 and holds the length in the other bits,
+  /// with the block's whole room in a second word in front of it.
+  static constexpr std::uint32_t kLongForm = 0x80000000u;
+  static constexpr std::uint32_t kMostShortLength = 0x7FFFu;
+  static constexpr std::uint32_t kMostShortRoom = 0xFFFFu;
+  static constexpr unsigned kRoomShift = 15;
+  static constexpr std::size_t kWordBytes = sizeof(std::uint32_t);
 
-  /// Bytes for a text of size bytes and at least room more, its room and
-  /// length written in front; the bytes themselves are the caller's to fill.
-  static char* newBytes(std::size_t size, std::size_t room = 0);
+  std::uint32_t headerWord() const {
+    std::uint32_t word;
+    std::memcpy(&word, data_ - kWordBytes, sizeof word);
+    return word;
+  }
+  std::size_t headerBytes() const {
+    return (headerWord() & kLongForm) != 0 ? 2 * kWordBytes : kWordBytes;
+  }
   /// How many bytes of text the block holds.
   std::size_t capacity() const {
-    std::uint32_t bytes;
-    std::memcpy(&bytes, data_ - kHeaderBytes, sizeof bytes);
-    return bytes;
+    const std::uint32_t word = headerWord();
+    if ((word & kLongForm) != 0) {
+      std::uint32_t bytes;
+      std::memcpy(&bytes, data_ - 2 * kWordBytes, sizeof bytes);
+      return bytes;
+    }
+    return (word & kMostShortLength) + (word >> kRoomShift);
   }
-  void setSize(std::size_t size) {
-    const auto length = static_cast<std::uint32_t>(size);
-    std::memcpy(const_cast<char*>(data_) - kLengthBytes, &length, sizeof length);
+  /// Whether the block can hold a text of size bytes in its form.
+  bool fits(std::size_t size) const {
+    const std::size_t room = capacity();
+    if (size > room) {
+      return false;
+    }
+    return (headerWord() & kLongForm) != 0 ||
+           (size <= kMostShortLength && room - size <= kMostShortRoom);
   }
+  /// Sets the length of a text whose block fits it.
+  void setSize(std::size_t size);
+  /// Bytes for a text of size bytes and at least room more, its header
+  /// written in front; the bytes themselves are the caller's to fill.
+  static char* newBytes(std::size_t size, std::size_t room = 0);
   /// Copies the text into new bytes, then gives back the old ones (the text
   /// may be a part of them).
   void assign(std::string_view text);

@@ -88,6 +88,22 @@ TEST(runText, growsAndShrinksInPlaceWithinItsRoom) {
       EXPECT_EQ(at, grown.data());
     }
     EXPECT_EQ(0u, growthRoom::current());
+
+    // Past the lengths and rooms of the short header: the long one.
+    runText large = runText::withRoom(std::string(40000, 'b'), 100000);
+    const char* largeBlock = large.data();
+    large.insert(0, "p", "_");
+    EXPECT_EQ(largeBlock, large.data());
+    EXPECT_EQ(40002u, large.size());
+    EXPECT_EQ("p_bb", large.view().substr(0, 4));
+    large = "tiny";
+    EXPECT_EQ(largeBlock, large.data());
+    EXPECT_EQ("tiny", large.view());
+    runText edge(std::string(0x7FFF, 'e'));
+    edge.insert(edge.size(), "f");
+    EXPECT_EQ(0x8000u, edge.size());
+    EXPECT_EQ('f', edge[0x7FFF]);
+    EXPECT_EQ('e', edge[0]);
   }
 }
 
