@@ -67,10 +67,6 @@ class uilKeyedObject : public uilObject {
   const runTextList* controls() const { return controls_; }
   runTextList* controls() { return controls_; }
 
-  /// Copies those of the name, the class text and the fields whose bytes
-  /// are in the arena's old chunks into fresh bytes (renewTreeTexts).
-  void renewOldTexts(const calRunArena& arena);
-
   /// Where the object's statement stands: the path of its source (a name
   /// kept for the whole run, see keptSourcePath) and the line of its header.
   void setOrigin(const std::string* path, long line) {
@@ -86,7 +82,11 @@ class uilKeyedObject : public uilObject {
   /// base: nothing here touches them before the class's constructor ends.
   uilKeyedObject(const objectTable& table, runText* fields, runTextList* controls,
                  std::string_view name, std::string_view className)
-      : name_(name), className_(className), table_(table), fields_(fields), controls_(controls) {}
+      : name_(runText::growing(name)),
+        className_(className),
+        table_(table),
+        fields_(fields),
+        controls_(controls) {}
 
   /// For clone(): copies what every class holds into the new copy.
   void copyInto(uilKeyedObject& copy) const;

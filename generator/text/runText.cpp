@@ -1,6 +1,7 @@
 // Where the bytes of runText live.
 #include "generator/text/runText.h"
 
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -92,14 +93,36 @@ inline void copyBytes(char* to, const char* from, std::size_t size) {
 
 }  // namespace
 
-inline char* runText::newBytes(std::size_t size) {
-  if (size > UINT32_MAX - kHeaderBytes) {
+inline char* runText::newBytes(std::size_t size, std::size_t room) {
+  constexpr std::size_t kMost = kLongForm - 1;  // the longest text of the long form
+  if (size > kMost || room > kMost - size) {
     refuseText();
   }
-  char* block = keptTextBytes(kHeaderBytes + size);
-  const auto length = static_cast<std::uint32_t>(size);
-  std::memcpy(block, &length, sizeof length);
-  return block + kHeaderBytes;
+  const std::size_t shortBlock = calRunArena::roundedText(kWordBytes + size + room);
+  if (size <= kMostShortLength && shortBlock - kWordBytes - size <= kMostShortRoom) {
+    char* at = keptTextBytes(shortBlock) + kWordBytes;
+    const auto word =
+        static_cast<std::uint32_t>(size | ((shortBlock - kWordBytes - size) << kRoomShift));
+    std::memcpy(at - kWordBytes, &word, sizeof word);
+    return at;
+  }
+  const std::size_t block = calRunArena::roundedText(2 * kWordBytes + size + room);
+  char* at = keptTextBytes(block) + 2 * kWordBytes;
+  const auto capacity = static_cast<std::uint32_t>(block - 2 * kWordBytes);
+  const auto word = static_cast<std::uint32_t>(size) | kLongForm;
+  std::memcpy(at - 2 * kWordBytes, &capacity, sizeof capacity);
+  std::memcpy(at - kWordBytes, &word, sizeof word);
+  return at;
+}
+
+void runText::setSize(std::size_t size) {
+  std::uint32_t word;
+  if ((headerWord() & kLongForm) != 0) {
+    word = static_cast<std::uint32_t>(size) | kLongForm;
+  } else {
+    word = static_cast<std::uint32_t>(size | ((capacity() - size) << kRoomShift));
+  }
+  std::memcpy(const_cast<char*>(data_) - kWordBytes, &word, sizeof word);
 }
 
 runText runText::joined(std::initializer_list<std::string_view> parts) {
@@ -122,41 +145,12 @@ runText runText::joined(std::initializer_list<std::string_view> parts) {
   return text;
 }
 
-void runText::insert(std::size_t position, std::string_view a, std::string_view b) {
-  const std::size_t oldSize = size();
-  const std::size_t added = a.size() + b.size();
-  if (added == 0) {
-    return;
-  }
-  const std::size_t newSize = oldSize + added;
-  char* at;
-  if (data_ != nullptr && calRunArena::roundedText(kHeaderBytes + newSize) ==
-                              calRunArena::roundedText(kHeaderBytes + oldSize)) {
-    // The same block: what follows the position moves up, the length grows.
-    at = const_cast<char*>(data_);
-    std::memmove(at + position + added, at + position, oldSize - position);
-    const auto length = static_cast<std::uint32_t>(newSize);
-    std::memcpy(at - kHeaderBytes, &length, sizeof length);
-  } else {
-    at = newBytes(newSize);
-    copyBytes(at, data_, position);
-    copyBytes(at + position + added, data_ + position, oldSize - position);
-    release();
-    data_ = at;
-  }
-  copyBytes(at + position, a.data(), a.size());
-  copyBytes(at + position + a.size(), b.data(), b.size());
-}
-
 void runText::assign(std::string_view text) {
-  // A text no longer than the one held takes its bytes (a shortened or
-  // renamed name mostly is): the block stays, its length shrinks, and it
-  // goes back later under the smaller size, which it still covers.
-  if (data_ != nullptr && !text.empty() && text.size() <= size()) {
-    char* bytes = const_cast<char*>(data_);
-    std::memmove(bytes, text.data(), text.size());
-    const auto length = static_cast<std::uint32_t>(text.size());
-    std::memcpy(bytes - kHeaderBytes, &length, sizeof length);
+  // A text that fits the block held takes it (a shortened or renamed name
+  // mostly does), as a string keeps its buffer.
+  if (data_ != nullptr && !text.empty() && fits(text.size())) {
+    std::memmove(const_cast<char*>(data_), text.data(), text.size());
+    setSize(text.size());
     return;
   }
   char* at = nullptr;
@@ -168,13 +162,51 @@ void runText::assign(std::string_view text) {
   data_ = at;
 }
 
-void runText::renew() {
-  if (data_ != nullptr) {
-    const std::string_view old = view();
-    char* at = newBytes(old.size());
-    std::memcpy(at, old.data(), old.size());
+runText runText::withRoom(std::string_view text, std::size_t room) {
+  runText made;
+  if (!text.empty()) {
+    char* at = newBytes(text.size(), room);
+    std::memcpy(at, text.data(), text.size());
+    made.data_ = at;
+  }
+  return made;
+}
+
+runText runText::growing(std::string_view text) {
+  return withRoom(text, growthRoom::current());
+}
+
+void runText::insert(std::size_t position, std::string_view a, std::string_view b) {
+  const std::size_t oldSize = size();
+  const std::size_t added = a.size() + b.size();
+  if (added == 0) {
+    return;
+  }
+  const std::size_t newSize = oldSize + added;
+  char* at;
+  const std::uint32_t word = data_ != nullptr ? headerWord() : 0;
+  if (data_ != nullptr && (word & kLongForm) == 0 && added <= (word >> kRoomShift) &&
+      newSize <= kMostShortLength) {
+    // The short form with room enough, the common case of a name read with
+    // room for its prefixes: the length grows by what the room loses.
+    at = const_cast<char*>(data_);
+    std::memmove(at + position + added, at + position, oldSize - position);
+    const auto grown = static_cast<std::uint32_t>(word + added - (added << kRoomShift));
+    std::memcpy(at - kWordBytes, &grown, sizeof grown);
+  } else if (data_ != nullptr && fits(newSize)) {
+    // The same block: what follows the position moves up, the length grows.
+    at = const_cast<char*>(data_);
+    std::memmove(at + position + added, at + position, oldSize - position);
+    setSize(newSize);
+  } else {
+    at = newBytes(newSize);
+    copyBytes(at, data_, position);
+    copyBytes(at + position + added, data_ + position, oldSize - position);
+    release();
     data_ = at;
   }
+  copyBytes(at + position, a.data(), a.size());
+  copyBytes(at + position + a.size(), b.data(), b.size());
 }
 
 void runText::release() noexcept {
@@ -182,7 +214,8 @@ void runText::release() noexcept {
   // lists: the store keeps its blocks until the process ends.
   if (data_ != nullptr) {
     if (calRunArena* arena = calRunArena::current()) {
-      arena->releaseText(const_cast<char*>(data_) - kHeaderBytes, kHeaderBytes + size());
+      const std::size_t header = headerBytes();
+      arena->releaseText(const_cast<char*>(data_) - header, header + capacity());
     }
     data_ = nullptr;
   }
