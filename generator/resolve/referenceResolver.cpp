@@ -157,10 +157,11 @@ void markNamedValues(velmoVector<std::string_view>& ids, const runTextMap& value
   std::size_t position = 0;
   for (const auto& entry : values) {
     const std::string_view name = entry.first;
-    while (id != ids.end() && *id < name) {
+    int order = -1;  // of the identifier at id against the name, once compared
+    while (id != ids.end() && (order = id->compare(name)) < 0) {
       ++id;
     }
-    marks[position++] = id != ids.end() && *id == name;
+    marks[position++] = id != ids.end() && order == 0;
   }
 }
 

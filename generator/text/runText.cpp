@@ -190,7 +190,9 @@ void runText::insert(std::size_t position, std::string_view a, std::string_view 
     // The short form with room enough, the common case of a name read with
     // room for its prefixes: the length grows by what the room loses.
     at = const_cast<char*>(data_);
-    std::memmove(at + position + added, at + position, oldSize - position);
+    if (position != oldSize) {
+      std::memmove(at + position + added, at + position, oldSize - position);
+    }
     const auto grown = static_cast<std::uint32_t>(word + added - (added << kRoomShift));
     std::memcpy(at - kWordBytes, &grown, sizeof grown);
   } else if (data_ != nullptr && fits(newSize)) {
