@@ -88,6 +88,16 @@ runText runText::joined(std::initializer_list<std::string_view> parts) {
 }
 
 void runText::assign(std::string_view text) {
+  if (!text.empty() && text.size() <= size()) {
+    // Written over the bytes held (the text may be a part of them): a name
+    // shortened where it stands takes no new bytes. Given back, they go to
+    // the list of the new size, whose texts they more than hold.
+    char* bytes = const_cast<char*>(data_);
+    std::memmove(bytes, text.data(), text.size());
+    const auto length = static_cast<std::uint32_t>(text.size());
+    std::memcpy(bytes - kHeaderBytes, &length, sizeof length);
+    return;
+  }
   char* at = nullptr;
   if (!text.empty()) {
     at = newBytes(text.size());

@@ -1,8 +1,9 @@
 // A text held by the generator's objects: a name, a class text or a field
 // value. Its bytes live in the memory of the run (the run's arena, or a
 // store kept until the process ends when no run is in progress), and each
-// runText owns its own: a copy copies the bytes, and replacing or dropping
-// a text gives its bytes back to the run's list of free texts. It is 8
+// runText owns its own: a copy copies the bytes, a text no longer than the
+// one held is written over its bytes, and replacing a text by a longer one
+// or dropping it gives its bytes back to the run's list of free texts. It is 8
 // bytes and costs no block of the C library, where a std::string costs 32
 // bytes and a block for every text over 15 characters.
 #ifndef FENDRO_GENERATOR_TEXT_RUNTEXT_H_
@@ -81,8 +82,9 @@ class runText {
   /// Room for a text of size bytes, its length written in front; the
   /// bytes themselves are the caller's to fill.
   static char* newBytes(std::size_t size);
-  /// Copies the text into new bytes, then gives back the old ones (the text
-  /// may be a part of them).
+  /// Writes the text over the bytes held when it is no longer; else copies
+  /// it into new bytes, then gives back the old ones (the text may be a
+  /// part of them).
   void assign(std::string_view text);
   void release() noexcept;
 

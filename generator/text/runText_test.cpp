@@ -20,10 +20,21 @@ void checkOwnership() {
   EXPECT_EQ("atom_with_a_long_descriptive_name_000", copy.view());
   EXPECT_EQ("x", name.view());
 
-  // A part of the text itself: the new bytes are made before the old go.
+  // A text no longer than the one held is written over its bytes, a part
+  // of the text itself included; a longer one takes new bytes.
+  const char* bytes = copy.data();
+  copy = "atom_with_a_long_des_name_000";
+  EXPECT_EQ(bytes, copy.data());
+  EXPECT_EQ("atom_with_a_long_des_name_000", copy.view());
   copy = copy.view().substr(5, 4);
+  EXPECT_EQ(bytes, copy.data());
   EXPECT_EQ("with", copy.view());
   copy = copy;
+  EXPECT_EQ("with", copy.view());
+
+  runText longer(copy);
+  longer = "a text longer than four";
+  EXPECT_EQ("a text longer than four", longer.view());
   EXPECT_EQ("with", copy.view());
 
   runText moved(std::move(copy));
