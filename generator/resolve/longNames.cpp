@@ -147,7 +147,7 @@ bool anyStart(std::string_view, std::size_t) {
 // one link after another, and a table names an entry or an object by its
 // place in them.
 struct longNameSites {
-  velmoVector<velmoTextMap::iterator> longValues;
+  velmoVector<runTextMap::iterator> longValues;
   velmoVector<std::int32_t> valueTrials;
   velmoVector<uilKeyedObject*> objects;
   velmoVector<std::int32_t> objectTrials;  // of the long-named objects
@@ -174,7 +174,7 @@ class nameRegistry {
   auto holding(std::string_view text) const {
     return [this, text](std::uint32_t number) {
       if (number == kValueName || (number >= kMadeValue && sites_.longValues.empty())) {
-        return values_.count(std::string(text)) != 0;
+        return values_.count(text) != 0;
       }
       if (number >= kMadeValue) {
         const std::size_t i = number - kMadeValue;
@@ -192,7 +192,7 @@ class nameRegistry {
  public:
   /// Room for this many names: each value and each object holds or makes
   /// at most one.
-  nameRegistry(const velmoTextMap& values, const longNameSites& sites, std::size_t most)
+  nameRegistry(const runTextMap& values, const longNameSites& sites, std::size_t most)
       : values_(values), sites_(sites) {
     taken_.resize(most);
   }
@@ -249,7 +249,7 @@ class nameRegistry {
   void prefetch(std::uint64_t hash) const { taken_.prefetch(hash); }
 
  private:
-  const velmoTextMap& values_;
+  const runTextMap& values_;
   const longNameSites& sites_;
   nameSlots taken_;
   velmoHashMap<std::uint32_t, std::int32_t> nextTrials_;  // by the slot of the taken name
@@ -367,7 +367,7 @@ void renameValueReferences(const renameTable& renames,
                     });
 }
 
-void shortenValueNames(velmoTextMap& values, velmoMap<std::string, valueOrigin>& origins,
+void shortenValueNames(runTextMap& values, velmoMap<std::string, valueOrigin>& origins,
                        longNameSites& sites, nameRegistry& registry) {
   // Names are made in ascending order of the old names, as the restarting
   // walk takes them; the references only follow, so they are renamed after,
@@ -417,7 +417,7 @@ void shortenValueNames(velmoTextMap& values, velmoMap<std::string, valueOrigin>&
     if (i + kAhead < longValues.size()) {
       __builtin_prefetch(&*longValues[i + kAhead]);
     }
-    velmoTextMap::node_type node = values.extract(longValues[i]);
+    runTextMap::node_type node = values.extract(longValues[i]);
     node.key() = std::string_view(newNameOf(node.key(), sites.valueTrials[i]));
     last = values.insert(last == values.end() ? last : std::next(last), std::move(node));
   }
@@ -469,7 +469,7 @@ class objectRenames {
 // entry that is an old name takes the new one, written over its text.
 void renameObject(const objectRenames& renames, const velmoVector<uilKeyedObject*>& objects) {
   for (uilKeyedObject* object : objects) {
-    velmoStringList* controls = object->controls();
+    runTextList* controls = object->controls();
     if (controls == nullptr) {
       continue;
     }
@@ -539,7 +539,7 @@ void shortenObjectNames(longNameSites& sites, nameRegistry& registry) {
 }  // namespace
 
 void shortenLongNames(uilFile& file) {
-  velmoTextMap& values = file.getValues();
+  runTextMap& values = file.getValues();
   uilObjectList& objects = file.getObjects();
   longNameSites sites;
   // Nearly every long name claims one name: room for all of them at once
@@ -566,7 +566,7 @@ void shortenLongNames(uilFile& file) {
   // Each phase's tables go as it ends: the new value names stand in the
   // entries' keys, the new object names in the objects.
   shortenValueNames(values, file.getValueOrigins(), sites, registry);
-  velmoVector<velmoTextMap::iterator>().swap(sites.longValues);
+  velmoVector<runTextMap::iterator>().swap(sites.longValues);
   velmoVector<std::int32_t>().swap(sites.valueTrials);
   shortenObjectNames(sites, registry);
 }
