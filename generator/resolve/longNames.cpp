@@ -367,6 +367,77 @@ void renameValueReferences(const renameTable& renames,
                     });
 }
 
+// Gives each long value's entry its new name. Where the new name keeps the
+// entry's place in the order (it sorts behind the names that stay before it
+// and before the next name that is not long), it is written over the key's
+// bytes and the entry stays where it is: shortening mostly keeps the order
+// of the names it is given. The others are taken out, and put in again
+// under their new names once every entry that stays has its own.
+void renameEntries(runTextMap& values, const longNameSites& sites) {
+  const auto& longValues = sites.longValues;
+  auto newName = [&](std::size_t i) {
+    return newNameOf(longValues[i]->first, sites.valueTrials[i]);
+  };
+  velmoVector<std::uint32_t> moving;  // by their place among the long values
+  shortName lastMade;
+  std::string_view last;  // the name, as it will be, of the last entry that stays
+  bool anyStays = false;
+  auto nextShort = values.end();
+  bool nextShortFound = false;
+  std::size_t i = 0;
+  for (auto entry = values.begin(); entry != values.end(); ++entry) {
+    if (i == longValues.size() || entry != longValues[i]) {
+      last = entry->first;
+      anyStays = true;
+      nextShortFound = false;  // this was it
+      continue;
+    }
+    if (!nextShortFound) {
+      for (nextShort = std::next(entry); nextShort != values.end() && isLong(nextShort->first);
+           ++nextShort) {
+      }
+      nextShortFound = true;
+    }
+    const shortName made = newName(i);
+    if ((!anyStays || last < std::string_view(made)) &&
+        (nextShort == values.end() ||
+         std::string_view(made) < std::string_view(nextShort->first))) {
+      lastMade = made;
+      last = lastMade;
+      anyStays = true;
+    } else {
+      moving.push_back(static_cast<std::uint32_t>(i));
+    }
+    ++i;
+  }
+  velmoVector<runTextMap::node_type> moved;
+  moved.reserve(moving.size());
+  for (std::uint32_t m : moving) {
+    moved.push_back(values.extract(longValues[m]));
+    moved.back().key() = std::string_view(newNameOf(moved.back().key(), sites.valueTrials[m]));
+  }
+  auto nextMoving = moving.begin();
+  for (i = 0; i < longValues.size(); ++i) {
+    if (i + kAhead < longValues.size()) {
+      __builtin_prefetch(&*longValues[i + kAhead]);
+    }
+    if (nextMoving != moving.end() && *nextMoving == i) {
+      ++nextMoving;
+      continue;
+    }
+    const shortName made = newName(i);
+    if (!longValues[i]->first.shortenInPlace(made)) {
+      // A block that cannot hold the shorter name in its form: the entry
+      // moves after all.
+      moved.push_back(values.extract(longValues[i]));
+      moved.back().key() = std::string_view(made);
+    }
+  }
+  for (runTextMap::node_type& node : moved) {
+    values.insert(std::move(node));
+  }
+}
+
 void shortenValueNames(runTextMap& values, velmoMap<std::string, valueOrigin>& origins,
                        longNameSites& sites, nameRegistry& registry) {
   // Names are made in ascending order of the old names, as the restarting
@@ -408,19 +479,7 @@ void shortenValueNames(runTextMap& values, velmoMap<std::string, valueOrigin>& o
         }
       });
   renameValueReferences(renames, sites.objects);
-  // Each entry keeps its node and text; the key's own bytes take the new,
-  // shorter name. Shortening mostly keeps the order of the names it is
-  // given, so each entry goes in behind the one before it (the place behind
-  // it is taken once the entry there has been taken out).
-  auto last = values.end();
-  for (std::size_t i = 0; i < longValues.size(); ++i) {
-    if (i + kAhead < longValues.size()) {
-      __builtin_prefetch(&*longValues[i + kAhead]);
-    }
-    runTextMap::node_type node = values.extract(longValues[i]);
-    node.key() = std::string_view(newNameOf(node.key(), sites.valueTrials[i]));
-    last = values.insert(last == values.end() ? last : std::next(last), std::move(node));
-  }
+  renameEntries(values, sites);
 }
 
 // The renamed objects: the old name of each, by the place of the first
