@@ -108,26 +108,54 @@ void aheadOf(std::size_t count, FetchFirst fetchFirst, FetchSecond fetchSecond, 
     if (i + 2 * kAhead < count) {
       fetchSecond(i + 2 * kAhead);
     }
-    const Prepared current = ready[i % kAhead];
+    use(i, ready[i % kAhead]);
     if (i + kAhead < count) {
       ready[i % kAhead] = prepare(i + kAhead);
     }
-    use(i, current);
   }
 }
 
-// The fields of an object that long value names are carried into: whole
-// (the field is the name) or inside (the name stands in the text).
-template <class Visit>
-void forValueNameFields(uilKeyedObject& fields, Visit visit) {
-  const objectTable& table = fields.table();
-  for (std::size_t i = 0; i < table.fields.size(); ++i) {
-    const unsigned uses = table.fields[i].uses;
-    if ((uses & (kNamesValue | kHoldsValueNames)) != 0) {
-      visit(fields, i, (uses & kNamesValue) != 0);
+// The fields of a class that long value names are carried into, by their
+// index in its table: those a value name fills whole, and those it stands
+// inside.
+struct valueNameFields {
+  const objectTable* table = nullptr;
+  std::array<unsigned char, kMaxKeyedFields> whole{};
+  std::array<unsigned char, kMaxKeyedFields> inside{};
+  std::size_t wholeCount = 0;
+  std::size_t insideCount = 0;
+};
+
+// The valueNameFields of each class met, found in its table once: a walk
+// over the objects meets a handful of tables, mostly the one before again.
+class valueNameFieldsOfTables {
+ public:
+  const valueNameFields& of(const objectTable& table) {
+    if (last_ != nullptr && last_->table == &table) {
+      return *last_;
     }
+    for (const valueNameFields& known : known_) {
+      if (known.table == &table) {
+        return *(last_ = &known);
+      }
+    }
+    valueNameFields& added = known_.emplace_back();
+    added.table = &table;
+    for (std::size_t i = 0; i < table.fields.size(); ++i) {
+      const unsigned uses = table.fields[i].uses;
+      if ((uses & kNamesValue) != 0) {
+        added.whole[added.wholeCount++] = static_cast<unsigned char>(i);
+      } else if ((uses & kHoldsValueNames) != 0) {
+        added.inside[added.insideCount++] = static_cast<unsigned char>(i);
+      }
+    }
+    return *(last_ = &added);
   }
-}
+
+ private:
+  velmoList<valueNameFields> known_;  // its entries stay where they are
+  const valueNameFields* last_ = nullptr;
+};
 
 void replaceFirst(std::string& text, std::string_view oldName, std::string_view newName) {
   std::string::size_type at = text.find(oldName);
@@ -327,43 +355,56 @@ void renameInField(uilKeyedObject& object, std::size_t i, const renameTable& ren
 // is written over the old text.
 void renameValueReferences(const renameTable& renames,
                            const velmoVector<uilKeyedObject*>& objects) {
-  // The hashes of the long fields that may be an old name whole.
-  using prepared = std::array<std::uint64_t, kMaxKeyedFields>;
-  auto prepare = [&](std::size_t at) {
-    prepared hashes{};
-    forValueNameFields(*objects[at], [&](uilKeyedObject& fields, std::size_t i, bool whole) {
-      const std::string_view field = fields.field(i);
-      if (whole && isLong(field)) {
-        hashes[i] = nameHash(field);
-        renames.prefetch(hashes[i]);
-      }
-    });
-    return hashes;
+  valueNameFieldsOfTables fieldsOf;
+  // The object's fields, with the hashes of the long ones that may be an
+  // old name whole.
+  struct prepared {
+    const valueNameFields* fields;
+    std::array<std::uint64_t, kMaxKeyedFields> hashes;
   };
   auto fetchObject = [&](std::size_t at) { __builtin_prefetch(objects[at]); };
   auto fetchFields = [&](std::size_t at) {
-    forValueNameFields(*objects[at], [&](uilKeyedObject& fields, std::size_t i, bool) {
-      __builtin_prefetch(fields.field(i).data());
-    });
+    uilKeyedObject& object = *objects[at];
+    const valueNameFields& fields = fieldsOf.of(object.table());
+    for (std::size_t k = 0; k < fields.wholeCount; ++k) {
+      __builtin_prefetch(object.field(fields.whole[k]).data());
+    }
+    for (std::size_t k = 0; k < fields.insideCount; ++k) {
+      __builtin_prefetch(object.field(fields.inside[k]).data());
+    }
+  };
+  auto prepare = [&](std::size_t at) {
+    const uilKeyedObject& object = *objects[at];
+    prepared ready;
+    ready.fields = &fieldsOf.of(object.table());
+    for (std::size_t k = 0; k < ready.fields->wholeCount; ++k) {
+      const std::string_view field = object.field(ready.fields->whole[k]);
+      if (isLong(field)) {
+        ready.hashes[k] = nameHash(field);
+        renames.prefetch(ready.hashes[k]);
+      }
+    }
+    return ready;
   };
   aheadOf<prepared>(objects.size(), fetchObject, fetchFields, prepare,
-                    [&](std::size_t at, const prepared& hashes) {
-                      forValueNameFields(
-                          *objects[at], [&](uilKeyedObject& fields, std::size_t i, bool whole) {
-                            if (!whole) {
-                              renameInField(fields, i, renames);
-                              return;
-                            }
-                            const std::string_view field = fields.field(i);
-                            if (!isLong(field)) {
-                              return;  // every old name is long
-                            }
-                            shortName made;
-                            const std::string_view newName = renames.find(field, hashes[i], made);
-                            if (!newName.empty()) {
-                              fields.field(i) = newName;
-                            }
-                          });
+                    [&](std::size_t at, const prepared& ready) {
+                      uilKeyedObject& object = *objects[at];
+                      const valueNameFields& fields = *ready.fields;
+                      for (std::size_t k = 0; k < fields.wholeCount; ++k) {
+                        runText& field = object.field(fields.whole[k]);
+                        if (!isLong(field)) {
+                          continue;  // every old name is long
+                        }
+                        shortName made;
+                        const std::string_view newName =
+                            renames.find(field, ready.hashes[k], made);
+                        if (!newName.empty()) {
+                          field = newName;
+                        }
+                      }
+                      for (std::size_t k = 0; k < fields.insideCount; ++k) {
+                        renameInField(object, fields.inside[k], renames);
+                      }
                     });
 }
 
@@ -375,12 +416,8 @@ void renameValueReferences(const renameTable& renames,
 // under their new names once every entry that stays has its own.
 void renameEntries(runTextMap& values, const longNameSites& sites) {
   const auto& longValues = sites.longValues;
-  auto newName = [&](std::size_t i) {
-    return newNameOf(longValues[i]->first, sites.valueTrials[i]);
-  };
   velmoVector<std::uint32_t> moving;  // by their place among the long values
-  shortName lastMade;
-  std::string_view last;  // the name, as it will be, of the last entry that stays
+  std::string_view last;  // the name, as it is now, of the last entry that stays
   bool anyStays = false;
   auto nextShort = values.end();
   bool nextShortFound = false;
@@ -398,12 +435,14 @@ void renameEntries(runTextMap& values, const longNameSites& sites) {
       }
       nextShortFound = true;
     }
-    const shortName made = newName(i);
+    const shortName made = newNameOf(entry->first, sites.valueTrials[i]);
+    // Until the moving entries are out, the table is not searched: it may
+    // stand out of order meanwhile.
     if ((!anyStays || last < std::string_view(made)) &&
         (nextShort == values.end() ||
-         std::string_view(made) < std::string_view(nextShort->first))) {
-      lastMade = made;
-      last = lastMade;
+         std::string_view(made) < std::string_view(nextShort->first)) &&
+        entry->first.shortenInPlace(made)) {
+      last = entry->first;
       anyStays = true;
     } else {
       moving.push_back(static_cast<std::uint32_t>(i));
@@ -415,23 +454,6 @@ void renameEntries(runTextMap& values, const longNameSites& sites) {
   for (std::uint32_t m : moving) {
     moved.push_back(values.extract(longValues[m]));
     moved.back().key() = std::string_view(newNameOf(moved.back().key(), sites.valueTrials[m]));
-  }
-  auto nextMoving = moving.begin();
-  for (i = 0; i < longValues.size(); ++i) {
-    if (i + kAhead < longValues.size()) {
-      __builtin_prefetch(&*longValues[i + kAhead]);
-    }
-    if (nextMoving != moving.end() && *nextMoving == i) {
-      ++nextMoving;
-      continue;
-    }
-    const shortName made = newName(i);
-    if (!longValues[i]->first.shortenInPlace(made)) {
-      // A block that cannot hold the shorter name in its form: the entry
-      // moves after all.
-      moved.push_back(values.extract(longValues[i]));
-      moved.back().key() = std::string_view(made);
-    }
   }
   for (runTextMap::node_type& node : moved) {
     values.insert(std::move(node));
