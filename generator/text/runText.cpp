@@ -115,7 +115,16 @@ inline char* runText::newBytes(std::size_t size, std::size_t room) {
   return at;
 }
 
-void runText::setSize(std::size_t size) {
+bool runText::shortenInPlace(std::string_view text) const {
+  if (data_ == nullptr || text.empty() || text.size() > size() || !fits(text.size())) {
+    return false;
+  }
+  std::memmove(const_cast<char*>(data_), text.data(), text.size());
+  setSize(text.size());
+  return true;
+}
+
+void runText::setSize(std::size_t size) const {
   std::uint32_t word;
   if ((headerWord() & kLongForm) != 0) {
     word = static_cast<std::uint32_t>(size) | kLongForm;
