@@ -26,7 +26,7 @@ std::string_view quotedValue(std::istream&, const std::string& line, std::string
   return scratch;
 }
 
-void readControlNames(std::istream& in, velmoStringList& controls) {
+void readControlNames(std::istream& in, runTextList& controls) {
   std::string line;
   while (readSourceLine(in, line)) {
     // A comment never ends the section, even when it holds "}".
@@ -37,7 +37,7 @@ void readControlNames(std::istream& in, velmoStringList& controls) {
     if (containsText(line, "}")) {
       return;
     }
-    controls.push_back(readUserDefinedName(line));
+    controls.push_back(runText::growing(readUserDefinedName(line)));
   }
 }
 
@@ -107,7 +107,8 @@ void readKeyedArguments(std::istream& in, const objectTable& table, runText* fie
       }
     }
     if (match != nullptr) {
-      fields[matched] = match->read(in, line, scratch);
+      const std::string_view value = match->read(in, line, scratch);
+      fields[matched] = (match->uses & kNamesValue) != 0 ? runText::growing(value) : runText(value);
     } else if (table.otherPrefix == nullptr || containsText(line, table.otherPrefix)) {
       others().push_back(strippedCopy(line));
     }

@@ -32,7 +32,7 @@ void uilFile::readSource(std::istream& in, bool valueOrigins) {
       // The first definition of a name wins. Sources mostly define their
       // values in ascending order: each is tried at the end first.
       const std::size_t before = values_.size();
-      values_.emplace_hint(values_.end(), name, std::move(text));
+      values_.emplace_hint(values_.end(), runText::growing(name), std::move(text));
       if (values_.size() != before && valueOrigins) {
         valueOrigins_.emplace_hint(valueOrigins_.end(), std::move(name),
                                    valueOrigin{nullptr, statementLine});
