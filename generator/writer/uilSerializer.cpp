@@ -17,6 +17,7 @@
 #include "files/pieceKeyword.h"
 #include "files/pieceLength.h"
 #include "files/wholeWrite.h"
+#include "generator/objects/objectTable.h"
 #include "generator/objects/uilKeyedObject.h"
 
 namespace {
@@ -67,6 +68,26 @@ class outputText {
     std::memcpy(room(lines.size()), lines.data(), lines.size());
     used_ += lines.size();
   }
+  /// The start of a keyed field's line (the indent, the key, "=") and
+  /// whether a keyword rule may touch it, made once for each table.
+  struct keyLineStart {
+    std::string text;
+    bool keywordPossible;
+  };
+  const std::vector<keyLineStart>& keyLineStarts(const objectTable& table) {
+    for (const auto& [known, starts] : keyLineStarts_) {
+      if (known == &table) {
+        return starts;
+      }
+    }
+    std::vector<keyLineStart> starts;
+    for (const keyedField& field : table.fields) {
+      starts.push_back(
+          {std::string(kIndent12) + std::string(field.key) + "=", mayHoldKeyword(field.key)});
+    }
+    keyLineStarts_.emplace_back(&table, std::move(starts));
+    return keyLineStarts_.back().second;
+  }
   /// Hands over what is held; false when any block so far was refused.
   bool flush() {
     if (used_ > 0) {
@@ -89,11 +110,37 @@ class outputText {
   }
 
  private:
+  // One copy of known length. Most pieces are names and short values: those
+  // are moved inline, in two loads that may overlap, which never read or
+  // write outside the piece; longer ones go to memcpy.
   static char* copied(char* at, std::string_view piece) {
-    if (!piece.empty()) {  // an empty text may have no bytes at all
-      std::memcpy(at, piece.data(), piece.size());
+    const char* from = piece.data();
+    const std::size_t size = piece.size();
+    if (size > 32) {
+      std::memcpy(at, from, size);
+    } else if (size >= 16) {
+      moved<16>(at, from, size);
+    } else if (size >= 8) {
+      moved<8>(at, from, size);
+    } else if (size >= 4) {
+      moved<4>(at, from, size);
+    } else if (size > 0) {  // an empty text may have no bytes at all
+      at[0] = from[0];
+      at[size / 2] = from[size / 2];
+      at[size - 1] = from[size - 1];
     }
-    return at + piece.size();
+    return at + size;
+  }
+  // size bytes, from width to twice width, as the first and the last width
+  // bytes.
+  template <std::size_t width>
+  static void moved(char* at, const char* from, std::size_t size) {
+    char head[width];
+    char tail[width];
+    std::memcpy(head, from, width);
+    std::memcpy(tail, from + size - width, width);
+    std::memcpy(at, head, width);
+    std::memcpy(at + size - width, tail, width);
   }
   // Where the next size bytes go: the block is handed over first when they
   // do not fit. It is made with the first line (its bytes left as they
@@ -124,7 +171,8 @@ class outputText {
   std::size_t used_ = 0;                     // bytes of the block in use
   std::size_t counted_ = 0;                  // the block is counted up to here
   std::vector<std::uint32_t> keywordLines_;  // where the block's listed lines start
-  long lines_ = 0;                           // line ends written or counted so far
+  std::vector<std::pair<const objectTable*, std::vector<keyLineStart>>> keyLineStarts_;
+  long lines_ = 0;  // line ends written or counted so far
   bool numbered_;
   bool failed_ = false;
 };
@@ -159,12 +207,11 @@ class originRecorder {
 void writeBlock(outputText& out, const uilKeyedObject& object) {
   out.line(false, "object ", object.name(), ":user_defined procedure ", object.className());
   out.fixedLines(kArgumentsOpen);
-  const objectTable& table = object.table();
-  for (std::size_t i = 0; i < table.fields.size(); ++i) {
+  const std::vector<outputText::keyLineStart>& keys = out.keyLineStarts(object.table());
+  for (std::size_t i = 0; i < keys.size(); ++i) {
     const std::string_view value = object.field(i);
     if (!value.empty()) {
-      const std::string_view key = table.fields[i].key;
-      out.line(mayHoldKeyword(key), kIndent12, key, "=", value, ";");
+      out.line(keys[i].keywordPossible, keys[i].text, value, ";");
     }
   }
   for (const std::string_view line : object.argumentLines()) {

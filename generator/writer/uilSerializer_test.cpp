@@ -158,6 +158,25 @@ TEST(generatedText, listsTheLinesTheKeywordRulesMayTouch) {
             listedLines);
 }
 
+// Names and values of every length up to past the longest copied inline
+// come out whole, each byte in its place.
+TEST(uilSerializer, textsOfEveryLengthAreCopiedExactly) {
+  uilFile file;
+  std::string expected;
+  for (int length = 40; length >= 0; --length) {
+    std::string name = "v" + std::to_string(100 + length);
+    std::string value;
+    for (int i = 0; i < length; ++i) {
+      value += static_cast<char>('a' + (i * 7 + length) % 26);
+    }
+    file.getValues().emplace(name, value);
+    expected += "value " + name + " : " + value + ";\n";
+  }
+  std::ostringstream out;
+  uilSerializer().writeValues(out, file.getValues());
+  EXPECT_EQ(expected, out.str());
+}
+
 TEST(uilSerializer, anOutputThatCannotBeWrittenIsAFailure) {
   uilFile file;
   file.getValues() = {{"k", "1"}};
