@@ -61,9 +61,9 @@ struct objectTable {
   const char* otherPrefix;
   /// The class reads and writes a controls section.
   bool hasControls;
-  /// A text every key holds, at its start in every table so far: a line
-  /// without it holds no key, and a key that begins with it stands in a
-  /// line only where it does, so a line is searched once, not once per key.
+  /// A text every key begins with: a line without it holds no key, and a
+  /// key stands in a line only where it does, so a line is searched once,
+  /// not once per key.
   std::string_view everyKeyHolds;
 };
 

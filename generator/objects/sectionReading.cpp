@@ -60,10 +60,9 @@ bool sameBytes(const char* at, std::string_view text) {
   return true;
 }
 
-// Where a line holds the text that every key of a table holds: a key that
-// begins with that text stands in the line exactly where the text does at
-// one of these places, so its test is a comparison at each of them instead
-// of a search of the line.
+// Where a line holds the text that every key of a table begins with: a key
+// stands in the line exactly where the text does at one of these places, so
+// its test is a comparison at each of them instead of a search of the line.
 class keyStarts {
  public:
   keyStarts(std::string_view line, std::string_view keyText) : line_(line), keyText_(keyText) {
@@ -75,9 +74,9 @@ class keyStarts {
   }
   /// False when no key can stand in the line.
   bool any() const { return count_ > 0; }
-  /// containsText(line, key).
+  /// containsText(line, key), for a key that begins with the text.
   bool holds(std::string_view key) const {
-    if (overflow_ || !key.starts_with(keyText_)) {
+    if (overflow_) {
       return containsText(line_, key);
     }
     // Behind the common text only: the line holds that at each start.

@@ -210,8 +210,8 @@ namespace {
 // candidate holds the word's first and last characters where the word would
 // have them, sixteen places tried at a time; only those are compared whole.
 template <class Visit>
-std::size_t eachPlaceOf(std::string_view line, std::string_view word, std::size_t from,
-                        Visit visit) {
+[[gnu::always_inline]] inline std::size_t eachPlaceOf(std::string_view line, std::string_view word,
+                                                      std::size_t from, Visit visit) {
   const std::size_t length = word.size();
   if (from > line.size() || line.size() - from < length) {
     return npos;
@@ -262,6 +262,24 @@ std::size_t eachPlaceOf(std::string_view line, std::string_view word, std::size_
     // The last sixteen places, overlapping those tried already.
     const std::size_t base = last - 15;
     return tryBlock(base, static_cast<unsigned>(at - base));
+  }
+  if (at <= last && line.size() >= 16) {
+    // Fewer than sixteen places in a text of sixteen bytes or more: the
+    // first characters from the text's first sixteen bytes, the last ones
+    // from its last sixteen, where the last character of the place p stands
+    // at p + 15 - last.
+    const unsigned firsts = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)), heads)));
+    const unsigned lasts = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + line.size() - 16)), tails)));
+    unsigned hits = firsts & (lasts >> (15 - last)) & ((2u << last) - 1);
+    for (hits &= ~0u << at; hits != 0; hits &= hits - 1) {
+      const std::size_t candidate = static_cast<std::size_t>(__builtin_ctz(hits));
+      if (standsAt(candidate)) {
+        return candidate;
+      }
+    }
+    return npos;
   }
 #endif
   for (; at <= last; ++at) {

@@ -236,22 +236,57 @@ void describe(const char* bytes, std::size_t size, lineView& line) {
 // reach; line describes the bytes before it (or all within reach).
 std::size_t describeUpToFeed(std::string_view rest, std::size_t reach, lineView& line) {
   const char* bytes = rest.data();
-  blockDescriber blocks(bytes);
+  // The line feed is one of the characters looked up: the first one met
+  // ends the line. Bytes behind the reach are never looked at.
+  const __m128i feed = _mm_set1_epi8('\n');
+  const __m128i open = _mm_set1_epi8('{');
+  const __m128i close = _mm_set1_epi8('}');
+  const __m128i semicolon = _mm_set1_epi8(';');
+  const __m128i comment = _mm_set1_epi8('!');
+  const __m128i space = _mm_set1_epi8(' ');
+  const __m128i tab = _mm_set1_epi8('\t');
+  unsigned marks = 0;
+  std::size_t first = std::string_view::npos;
+  // Every block within reach can be loaded whole unless the bytes end near.
+  const bool loadable = rest.size() >= reach + 15;
   for (std::size_t at = 0; at < reach; at += 16) {
-    const __m128i v = loadUpTo(bytes + at, rest.size() - at);
+    const __m128i v = loadable ? load(bytes + at) : loadUpTo(bytes + at, rest.size() - at);
     const std::size_t left = reach - at;
     const unsigned inReach = left >= 16 ? 0xFFFFu : (1u << left) - 1;
-    const unsigned feeds =
-        static_cast<unsigned>(_mm_movemask_epi8(blockDescriber::same(v, '\n'))) & inReach;
-    if (feeds != 0) {
-      const std::size_t feed = at + static_cast<std::size_t>(__builtin_ctz(feeds));
-      blocks.look(v, at, (feeds & (0u - feeds)) - 1);
-      blocks.describe(feed, line);
-      return feed;
+    const __m128i any = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(v, feed), _mm_cmpeq_epi8(v, open)),
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, close), _mm_cmpeq_epi8(v, semicolon)),
+                     _mm_cmpeq_epi8(v, comment)));
+    unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(any)) & inReach;
+    unsigned inLine = inReach;
+    std::size_t end = std::string_view::npos;
+    for (; hits != 0; hits &= hits - 1) {
+      const unsigned place = static_cast<unsigned>(__builtin_ctz(hits));
+      const char c = bytes[at + place];
+      if (c == '\n') {
+        end = at + place;
+        inLine = (1u << place) - 1;
+        break;
+      }
+      marks |= kMarks.bits[static_cast<unsigned char>(c)];
     }
-    blocks.look(v, at, inReach);
+    if (first == std::string_view::npos) {
+      const __m128i blank = _mm_or_si128(_mm_cmpeq_epi8(v, space), _mm_cmpeq_epi8(v, tab));
+      const unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(blank)) & inLine;
+      if (other != 0) {
+        first = at + static_cast<std::size_t>(__builtin_ctz(other));
+      }
+    }
+    if (end != std::string_view::npos) {
+      line.text = std::string_view(bytes, end);
+      line.marks = marks;
+      line.first = first == std::string_view::npos ? end : first;
+      return end;
+    }
   }
-  blocks.describe(reach, line);
+  line.text = std::string_view(bytes, reach);
+  line.marks = marks;
+  line.first = first == std::string_view::npos ? reach : first;
   return std::string_view::npos;
 }
 
