@@ -3,9 +3,7 @@
 
 #include <sys/mman.h>
 
-#include <algorithm>
 #include <cstdint>
-#include <iterator>
 
 #include "alloc/velmoState.h"
 
@@ -23,7 +21,6 @@ calRunArena::calRunArena()
 calRunArena::~calRunArena() {
   releaseChunks(lastChunk_);
   releaseChunks(lastTextChunk_);
-  releaseChunks(oldTextChunks_);
   current_ = previous_;
 }
 
@@ -33,49 +30,6 @@ void calRunArena::releaseChunks(void*& list) {
     adapter_.deallocate(list);
     list = before;
   }
-}
-
-void calRunArena::startNewTexts() {
-  // Chunks still old from a generation that never ended stay old with the
-  // others: live texts may be in them.
-  while (lastTextChunk_ != nullptr) {
-    void* before = *static_cast<void**>(lastTextChunk_);
-    *static_cast<void**>(lastTextChunk_) = oldTextChunks_;
-    oldTextChunks_ = lastTextChunk_;
-    lastTextChunk_ = before;
-  }
-  oldTextRanges_.insert(oldTextRanges_.end(), textChunkRanges_.begin(), textChunkRanges_.end());
-  textChunkRanges_.clear();
-  textNext_ = nullptr;
-  textEnd_ = nullptr;
-}
-
-void calRunArena::beginMovingOldTexts() {
-  for (char*& freed : freedTexts_) {
-    freed = nullptr;
-  }
-  std::sort(oldTextRanges_.begin(), oldTextRanges_.end());
-}
-
-bool calRunArena::holdsOldText(const char* text) const {
-  // The last range that begins at or before the text.
-  auto after = std::upper_bound(
-      oldTextRanges_.begin(), oldTextRanges_.end(), text,
-      [](const char* t, const std::pair<const char*, const char*>& r) { return t < r.first; });
-  return after != oldTextRanges_.begin() && text < std::prev(after)->second;
-}
-
-void calRunArena::dropOldTexts() {
-  releaseChunks(oldTextChunks_);
-  oldTextRanges_.clear();
-}
-
-char* calRunArena::newTextChunk(std::size_t bytes) {
-  char* start = newChunk(bytes, lastTextChunk_);
-  if (start != nullptr) {
-    textChunkRanges_.emplace_back(start, start - kAlignment + bytes);
-  }
-  return start;
 }
 
 namespace {
@@ -132,10 +86,10 @@ char* calRunArena::allocateTextInNewChunk(std::size_t size) {
   // A text longer than a chunk's share gets a chunk of its own size, and
   // the chunk being filled stays in use.
   if (size > kLargestPooled) {
-    return size > UINT32_MAX - kAlignment ? nullptr : newTextChunk(size + kAlignment);
+    return size > UINT32_MAX - kAlignment ? nullptr : newChunk(size + kAlignment, lastTextChunk_);
   }
   const std::size_t bytes = grownChunk(textChunkBytes_);
-  char* start = newTextChunk(bytes);
+  char* start = newChunk(bytes, lastTextChunk_);
   if (start == nullptr) {
     return nullptr;
   }

@@ -17,19 +17,12 @@
 // The texts of the run's objects are cut, at every level, from chunks of
 // their own, booked like the others. A text given back goes to a list of
 // free texts of its rounded size, and the next text of that size takes its
-// place: a handler merge replaces every name it qualifies by a longer one,
-// and the names it gives up are the sizes the next merge asks for. The
-// texts given up that no later text reuses are returned in generations:
-// after startNewTexts new texts come from fresh chunks; at the end of the
-// step, the live texts still in the old chunks move out (beginMovingOldTexts,
-// holdsOldText, a copy of each) and the old chunks go back (dropOldTexts).
+// place.
 #ifndef FENDRO_ADAPTERS_CALRUNARENA_H_
 #define FENDRO_ADAPTERS_CALRUNARENA_H_
 
 #include <cstddef>
 #include <cstring>
-#include <utility>
-#include <vector>
 
 #include "adapters/calVELMOAllocator.h"
 
@@ -101,20 +94,6 @@ class calRunArena {
   /// and its chunks go back together, so listing each text would only
   /// touch its memory once more.
   void stopReusingTexts() { textsEnding_ = true; }
-  /// From now on texts come from fresh chunks (a text given back may still
-  /// be taken again where it stands); the chunks texts came from so far
-  /// are old, with those of an earlier generation not dropped, and stay
-  /// until dropOldTexts.
-  void startNewTexts();
-  /// From now on no text given back before is taken again, so that every
-  /// text made from here on is in the fresh chunks; makes holdsOldText
-  /// ready.
-  void beginMovingOldTexts();
-  /// True when the text's bytes are in an old chunk (beginMovingOldTexts).
-  bool holdsOldText(const char* text) const;
-  /// Gives back the old chunks: every live text in them must have moved
-  /// (been copied anew) by then.
-  void dropOldTexts();
 
   /// What a text of size bytes takes: a multiple of 8, at least 8.
   static constexpr std::size_t roundedText(std::size_t size) {
@@ -143,7 +122,6 @@ class calRunArena {
   /// A chunk of the given size linked into the list the destructor gives
   /// back; its usable bytes start behind the link.
   char* newChunk(std::size_t bytes, void*& list);
-  char* newTextChunk(std::size_t bytes);
   /// The size of the next chunk of a list whose next size is bytes, which
   /// grows for the one after.
   static std::size_t grownChunk(std::size_t& bytes);
@@ -153,11 +131,6 @@ class calRunArena {
   bool pooled_;
   void* lastChunk_ = nullptr;      // each chunk begins with the one before it
   void* lastTextChunk_ = nullptr;  // the same for the chunks of texts
-  void* oldTextChunks_ = nullptr;  // those of the texts before startNewTexts
-  // Where the text chunks lie, [begin, end), and those of the old ones
-  // (sorted by beginMovingOldTexts).
-  std::vector<std::pair<const char*, const char*>> textChunkRanges_;
-  std::vector<std::pair<const char*, const char*>> oldTextRanges_;
   char* next_ = nullptr;
   char* end_ = nullptr;
   std::size_t chunkBytes_ = kChunkBytes;      // of the next chunk of objects

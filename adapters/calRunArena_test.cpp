@@ -146,9 +146,8 @@ TEST(calRunArena, anArenaMadeInsideAnotherHandsBackTheOuterOne) {
 }
 
 // Texts at every level: cut from text chunks, a text given back is the
-// next one of its rounded size, a long text gets a chunk of its own, and
-// the chunks of the texts before startNewTexts go back at dropOldTexts.
-TEST(calRunArena, textsGivenBackAreReusedBySizeAndOldChunksGoBack) {
+// next one of its rounded size, and a long text is held as well.
+TEST(calRunArena, textsGivenBackAreReusedBySize) {
   velmoStringList configure;
   const int32_t before = heldBytes();
   calRunArena arena;
@@ -166,43 +165,7 @@ TEST(calRunArena, textsGivenBackAreReusedBySizeAndOldChunksGoBack) {
   ASSERT_NE(nullptr, longText);
   std::memset(longText, 'b', 100000);
   arena.releaseText(longText, 100000);  // held until its chunk goes
-
-  const int32_t withOldTexts = heldBytes();
-  arena.startNewTexts();
-  char* fresh = arena.allocateText(37);
-  ASSERT_NE(nullptr, fresh);
-  arena.releaseText(second, 40);
-  EXPECT_EQ(second, arena.allocateText(40));  // an old text's place is still taken again
-  arena.releaseText(second, 40);
-  arena.beginMovingOldTexts();
-  EXPECT_TRUE(arena.holdsOldText(first));
-  EXPECT_TRUE(arena.holdsOldText(longText + 99999));
-  EXPECT_FALSE(arena.holdsOldText(fresh));
-  char* moved = arena.allocateText(40);
-  EXPECT_NE(second, moved);  // no longer: every new text is in the fresh chunks
-  EXPECT_FALSE(arena.holdsOldText(moved));
-  const int32_t withBoth = heldBytes();
-  arena.dropOldTexts();
-  EXPECT_EQ(withBoth - (withOldTexts - before), heldBytes());  // every old chunk went back
   EXPECT_GT(heldBytes(), before);
-}
-
-// A generation that never ended (a step that failed) leaves its chunks
-// old: the next one keeps them with its own until they are dropped.
-TEST(calRunArena, aGenerationNotEndedStaysOldWithTheNext) {
-  velmoStringList configure;
-  calRunArena arena;
-  char* first = arena.allocateText(24);
-  arena.startNewTexts();
-  char* second = arena.allocateText(24);
-  arena.startNewTexts();  // the first generation never ended
-  std::memset(first, 'a', 24);
-  std::memset(second, 'b', 24);
-  arena.beginMovingOldTexts();
-  EXPECT_TRUE(arena.holdsOldText(first));
-  EXPECT_TRUE(arena.holdsOldText(second));
-  EXPECT_EQ('a', first[23]);
-  arena.dropOldTexts();
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // The steps of one generator run over the file tree.
 #include "generator/morvexParser.h"
 
-#include "adapters/calRunArena.h"
 #include "adapters/velmoContainers.h"
 #include "generator/reader/uilFile.h"
 #include "generator/reader/uilNode.h"
@@ -23,14 +22,7 @@ void morvexParser::resolveObjects() {
 }
 
 void morvexParser::resolveHandlers() {
-  // The merge replaces every name and identifier it qualifies by a longer
-  // text, which it makes in fresh chunks; the texts read before that are
-  // still alive then move out of the old chunks, which go back.
-  if (calRunArena* arena = calRunArena::current()) {
-    arena->startNewTexts();
-  }
   ::resolveHandlers(root_);
-  renewTreeTexts(root_);
 }
 
 void morvexParser::shortenLongNames() {

@@ -30,7 +30,7 @@ std::string_view quotedValue(std::istream&, const lineView& line, std::string& s
   return scratch;
 }
 
-void readControlNames(std::istream& in, velmoStringList& controls) {
+void readControlNames(std::istream& in, runTextList& controls) {
   sourceLineReader lines(in);
   lineView line;
   std::string scratch;
@@ -43,7 +43,7 @@ void readControlNames(std::istream& in, velmoStringList& controls) {
     if (line.holds(kCloseBraceMark)) {
       return;
     }
-    controls.emplace_back(userDefinedNameView(line.text, scratch));
+    controls.push_back(runText::growing(userDefinedNameView(line.text, scratch)));
   }
 }
 
@@ -124,7 +124,8 @@ void readKeyedArguments(std::istream& in, const objectTable& table, runText* fie
       }
     }
     if (match != nullptr) {
-      fields[matched] = match->read(in, line, scratch);
+      const std::string_view value = match->read(in, line, scratch);
+      fields[matched] = (match->uses & kNamesValue) != 0 ? runText::growing(value) : runText(value);
     } else if (table.otherPrefix == nullptr || containsText(line.text, table.otherPrefix)) {
       others().push_back(strippedCopy(line.text));
     }

@@ -9,6 +9,7 @@
 #include "adapters/velmoContainers.h"
 #include "generator/objects/objectTable.h"
 #include "generator/text/runText.h"
+#include "generator/text/runTextContainers.h"
 #include "generator/text/sourceLine.h"
 
 /// True for the lines an arguments section passes over: lines with "{" or
@@ -28,6 +29,6 @@ void readKeyedArguments(std::istream& in, const objectTable& table, runText* fie
 /// Reads a controls section up to its "}", appending each entry's
 /// user_defined name to controls. Comment, blank, "{" and "controls" lines
 /// are passed over; token errors pass out.
-void readControlNames(std::istream& in, velmoStringList& controls);
+void readControlNames(std::istream& in, runTextList& controls);
 
 #endif  // FENDRO_GENERATOR_OBJECTS_SECTIONREADING_H_

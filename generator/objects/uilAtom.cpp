@@ -33,15 +33,17 @@ void uilAtom::qualifyForHandler(const uilHandler& handler) {
   runText& help = fields_[kHelp];
   runText& id = fields_[kId];
   if (!x.empty()) {
-    x = runText::joined({x, "+", handler.field(uilHandler::kX)});
+    x.insert(x.size(), "+", handler.field(uilHandler::kX));
   }
   if (!y.empty()) {
-    y = runText::joined({y, "+", handler.field(uilHandler::kY)});
+    y.insert(y.size(), "+", handler.field(uilHandler::kY));
   }
   if (!emulationOrder.empty()) {
-    emulationOrder = isAllDigits(emulationOrder)
-                         ? runText(shiftedIdentifier(emulationOrder, idStart))
-                         : runText::joined({handlerName, "_", emulationOrder});
+    if (isAllDigits(emulationOrder)) {
+      emulationOrder = shiftedIdentifier(emulationOrder, idStart);
+    } else {
+      emulationOrder.insert(0, handlerName, "_");
+    }
   }
   // The help text names the identifier: the prefix goes in front of the
   // identifier's first occurrence, before the identifier itself changes.
@@ -49,14 +51,17 @@ void uilAtom::qualifyForHandler(const uilHandler& handler) {
     const std::string_view text = help;
     std::string_view::size_type at = text.find(id.view());
     if (at != std::string_view::npos) {
-      help = runText::joined({text.substr(0, at), handlerName, "_", text.substr(at)});
+      help.insert(at, handlerName, "_");
     }
   }
   if (!id.empty()) {
-    id = isAllDigits(id) ? runText(shiftedIdentifier(id, idStart))
-                         : runText::joined({handlerName, "_", id});
+    if (isAllDigits(id)) {
+      id = shiftedIdentifier(id, idStart);
+    } else {
+      id.insert(0, handlerName, "_");
+    }
   }
-  rename(runText::joined({handlerName, "_", name()}));
+  prefixName(handlerName);
 }
 
 uilObject* uilAtom::clone() const {

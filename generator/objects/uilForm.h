@@ -34,7 +34,7 @@ class uilForm : public uilKeyedObject {
 
  private:
   std::array<runText, kFieldCount> fields_;
-  velmoStringList controls_;
+  runTextList controls_;
 };
 
 #endif  // FENDRO_GENERATOR_OBJECTS_UILFORM_H_

@@ -25,18 +25,13 @@ const objectTable uilGroup::kTable = {
 
 void uilGroup::qualifyForHandler(const uilHandler& handler) {
   const std::string_view handlerName = handler.name();
-  // A new text of the exact size, where inserting in front would double the
-  // capacity: qualified names stay in the tree for the rest of the run.
-  for (std::string& control : controls_) {
-    std::string qualified;
-    qualified.reserve(handlerName.size() + 1 + control.size());
-    qualified.append(handlerName).append(1, '_').append(control);
-    control = std::move(qualified);
+  for (runText& control : controls_) {
+    control.insert(0, handlerName, "_");
   }
-  rename(runText::joined({handlerName, "_", name()}));
+  prefixName(handlerName);
   // An empty order becomes the prefix alone: the group still belongs to
   // the handler's emulation menu.
-  fields_[kEmulationOrder] = runText::joined({handlerName, "_", fields_[kEmulationOrder]});
+  fields_[kEmulationOrder].insert(0, handlerName, "_");
 }
 
 uilObject* uilGroup::clone() const {

@@ -44,7 +44,7 @@ class uilGroup : public uilKeyedObject {
 
  private:
   std::array<runText, kFieldCount> fields_;
-  velmoStringList controls_;
+  runTextList controls_;
 };
 
 #endif  // FENDRO_GENERATOR_OBJECTS_UILGROUP_H_

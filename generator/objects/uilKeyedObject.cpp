@@ -62,19 +62,6 @@ void uilKeyedObject::readControls(std::istream& in) {
   }
 }
 
-void uilKeyedObject::renewOldTexts(const calRunArena& arena) {
-  auto renewIfOld = [&arena](runText& text) {
-    if (!text.empty() && arena.holdsOldText(text.data())) {
-      text.renew();
-    }
-  };
-  renewIfOld(name_);
-  renewIfOld(className_);
-  for (std::size_t i = 0; i < table_.fields.size(); ++i) {
-    renewIfOld(fields_[i]);
-  }
-}
-
 void uilKeyedObject::copyInto(uilKeyedObject& copy) const {
   copy.originPath_ = originPath_;
   copy.originLine_ = originLine_;

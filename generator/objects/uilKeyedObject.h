@@ -35,7 +35,7 @@ class uilKeyedObject : public uilObject {
   /// The list is made at the first call: most objects keep no line.
   velmoStringList* getArgumentLines() override { return &ownArgumentLines(); }
   /// Null for a class without a controls section.
-  velmoStringList* getControls() override { return controls_; }
+  runTextList* getControls() override { return controls_; }
   /// Reads the arguments section up to its "}" by the class's table: the
   /// first key a line holds sets its field; any other line that holds the
   /// table's prefix (every other line without one) is kept stripped.
@@ -47,6 +47,8 @@ class uilKeyedObject : public uilObject {
   /// setName from any text.
   void rename(std::string_view name) { name_ = name; }
   void rename(const runText& name) { name_ = name; }
+  /// Puts the handler's name and "_" in front of the name.
+  void prefixName(std::string_view handlerName) { name_.insert(0, handlerName, "_"); }
   uilObjectKind getKind() const override { return table_.kind; }
 
   /// The name and class text without a copy.
@@ -62,12 +64,8 @@ class uilKeyedObject : public uilObject {
   runText& field(std::size_t i) { return fields_[i]; }
   /// The controls for a class that has them, else null, without a call
   /// through the object's table of virtual operations.
-  const velmoStringList* controls() const { return controls_; }
-  velmoStringList* controls() { return controls_; }
-
-  /// Copies those of the name, the class text and the fields whose bytes
-  /// are in the arena's old chunks into fresh bytes (renewTreeTexts).
-  void renewOldTexts(const calRunArena& arena);
+  const runTextList* controls() const { return controls_; }
+  runTextList* controls() { return controls_; }
 
   /// Where the object's statement stands: the path of its source (a name
   /// kept for the whole run, see keptSourcePath) and the line of its header.
@@ -82,9 +80,13 @@ class uilKeyedObject : public uilObject {
   /// fields: the class's storage for its table's fields; controls: its
   /// controls list, or null. Both are members of the class, made after this
   /// base: nothing here touches them before the class's constructor ends.
-  uilKeyedObject(const objectTable& table, runText* fields, velmoStringList* controls,
+  uilKeyedObject(const objectTable& table, runText* fields, runTextList* controls,
                  std::string_view name, std::string_view className)
-      : name_(name), className_(className), table_(table), fields_(fields), controls_(controls) {}
+      : name_(runText::growing(name)),
+        className_(className),
+        table_(table),
+        fields_(fields),
+        controls_(controls) {}
 
   /// For clone(): copies what every class holds into the new copy.
   void copyInto(uilKeyedObject& copy) const;
@@ -98,7 +100,7 @@ class uilKeyedObject : public uilObject {
   velmoStringList* argumentLines_ = nullptr;  // made when the first line comes
   const objectTable& table_;
   runText* fields_;
-  velmoStringList* controls_;
+  runTextList* controls_;
   const std::string* originPath_ = nullptr;
   long originLine_ = 0;
 };

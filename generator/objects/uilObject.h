@@ -11,6 +11,7 @@
 
 #include "adapters/velmoContainers.h"
 #include "generator/objects/uilObjectKind.h"
+#include "generator/text/runTextContainers.h"
 
 class uilHandler;
 class uilObject;
@@ -31,7 +32,7 @@ class uilObject {
   virtual velmoStringList* getArgumentLines() = 0;
   /// The object's own list of control names, or null for classes without a
   /// controls section.
-  virtual velmoStringList* getControls() = 0;
+  virtual runTextList* getControls() = 0;
   /// Reads the arguments section from the stream, which stands behind the
   /// object header; token errors pass out, values read before them stay.
   virtual void readArguments(std::istream& in) = 0;

@@ -60,6 +60,9 @@ using fileChain = std::vector<fileIdentity>;
 struct treeWalk {
   fileChain chain;
   std::string bytes;
+  /// What the merge puts in front of the names of the file being read: the
+  /// name of each handler above it and "_".
+  std::size_t prefixBytes = 0;
 };
 
 void readFileTreeAt(const std::string& reference, uilNode* node, const std::string& name,
@@ -87,6 +90,7 @@ void readFileAt(const std::string& reference, const std::string& path, const str
   bytesStream in(bytes);
   std::unique_ptr<uilFile> file(new uilFile());
   try {
+    const growthRoom room(walk.prefixBytes);
     file->readSource(in, how.valueOrigins);
   } catch (const uilFileError& error) {
     // The reader knows no path; the banner names the file that was empty.
@@ -129,7 +133,10 @@ void readFileAt(const std::string& reference, const std::string& path, const str
     }
     child->setParent(node);
     try {
+      const std::size_t outerPrefix = walk.prefixBytes;
+      walk.prefixBytes += keyed(**handler).name().size() + 1;
       readFileTreeAt(childReference, child, std::string(keyed(**handler).name()), walk, how);
+      walk.prefixBytes = outerPrefix;
     } catch (uilException& error) {
       // A handler file that cannot be read is the fault of the handler
       // statement naming it, as a missing include is the include line's.

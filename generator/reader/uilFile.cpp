@@ -36,7 +36,7 @@ void uilFile::readSource(std::istream& in, bool valueOrigins) {
       // The first definition of a name wins. Sources mostly define their
       // values in ascending order: each is tried at the end first.
       const std::size_t before = values_.size();
-      values_.emplace_hint(values_.end(), name, value);
+      values_.emplace_hint(values_.end(), runText::growing(name), value);
       if (values_.size() != before && valueOrigins) {
         valueOrigins_.emplace_hint(valueOrigins_.end(), name, valueOrigin{nullptr, statementLine});
       }

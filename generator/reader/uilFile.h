@@ -10,6 +10,7 @@
 
 #include "adapters/velmoContainers.h"
 #include "generator/objects/uilObject.h"
+#include "generator/text/runTextContainers.h"
 
 /// The file and line a value statement was read from (the path as kept by
 /// keptSourcePath; null until the reader of the tree sets it).
@@ -38,7 +39,7 @@ class uilFile {
   /// and the writer reads them. Nobody but the file deletes them.
   uilObjectList& getObjects() { return objects_; }
   uilObjectList& getHandlers() { return handlers_; }
-  velmoTextMap& getValues() { return values_; }
+  runTextMap& getValues() { return values_; }
   /// Where each value was read, by its name, when the reader was asked to
   /// keep it; resolution carries the entries along with the values.
   velmoMap<std::string, valueOrigin>& getValueOrigins() { return valueOrigins_; }
@@ -59,7 +60,7 @@ class uilFile {
   uilObjectList objects_;
   uilObjectList handlers_;
   velmoStringList handlerReferences_;
-  velmoTextMap values_;
+  runTextMap values_;
   velmoMap<std::string, valueOrigin> valueOrigins_;
   velmoStringList includeLines_;
   velmoStringList stringTableLines_;

@@ -14,6 +14,7 @@
 #include "generator/objects/uilGroup.h"
 #include "generator/objects/uilHandler.h"
 #include "generator/reader/sourceReader.h"
+#include "generator/text/sourceLinesForTests.h"
 
 namespace {
 
@@ -92,7 +93,7 @@ TEST(uilFile, sortsStatementsIntoItsContainers) {
             names(file.getHandlers()));
   EXPECT_EQ((std::vector<std::string>{"b.uil", "a.uil"}), texts(file.getHandlerReferences()));
   EXPECT_EQ(2u, file.getHandlerReferenceCount());
-  const velmoTextMap expectedValues = {
+  const runTextMap expectedValues = {
       {"k_long", "firstsecondthird"}, {"k_title", "\"Main Menu\""}, {"k_w", "10+2"}};
   EXPECT_EQ(expectedValues, file.getValues());
   EXPECT_EQ((std::vector<std::string>{"value t : string_table(", "  'a',", "  'z');"}),
@@ -104,7 +105,7 @@ TEST(uilFile, sortsStatementsIntoItsContainers) {
   auto form = dynamic_cast<uilForm*>(file.getObjects().front());
   ASSERT_NE(nullptr, form);
   EXPECT_EQ("10", form->getX());
-  EXPECT_EQ((std::vector<std::string>{"a1"}), texts(*form->getControls()));
+  EXPECT_EQ((std::vector<std::string>{"a1"}), listOf(form->getControls()));
 }
 
 TEST(uilFile, aStringTableLineIsAlsoTestedForInclude) {
@@ -151,7 +152,7 @@ TEST(uilFile, emptyInputAndUnreadableFirstLine) {
                           "\nvalue b : 2;\n");
     uilFile file;
     file.readSource(in);
-    EXPECT_EQ((velmoTextMap{{"a", "1"}}), file.getValues());
+    EXPECT_EQ((runTextMap{{"a", "1"}}), file.getValues());
   }
 }
 

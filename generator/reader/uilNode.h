@@ -49,10 +49,4 @@ class uilNode {
   uilNodeList* children_ = nullptr;
 };
 
-/// Moves the texts of the objects and handlers of the tree that are still
-/// in the run arena's old chunks (those before calRunArena::startNewTexts)
-/// to fresh ones and gives the old chunks back, with the texts that steps
-/// gave up and no later text took; nothing without a run in progress.
-void renewTreeTexts(uilNode* root);
-
 #endif  // FENDRO_GENERATOR_READER_UILNODE_H_

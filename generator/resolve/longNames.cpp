@@ -207,7 +207,7 @@ class nameRegistry {
 // order. Held in arrays, the later walks load them side by side instead of
 // following one link after another.
 struct longNameSites {
-  velmoVector<velmoTextMap::iterator> longValues;
+  velmoVector<runTextMap::iterator> longValues;
   velmoVector<uilKeyedObject*> objects;
   std::size_t longObjects = 0;
 };
@@ -332,7 +332,7 @@ void renameValueReferences(const renameTable& renames,
                     });
 }
 
-void shortenValueNames(velmoTextMap& values, velmoMap<std::string, valueOrigin>& origins,
+void shortenValueNames(runTextMap& values, velmoMap<std::string, valueOrigin>& origins,
                        const longNameSites& sites, nameRegistry& registry) {
   // Names are made in ascending order of the old names, as the restarting
   // walk takes them; the references only follow, so they are renamed after,
@@ -347,7 +347,7 @@ void shortenValueNames(velmoTextMap& values, velmoMap<std::string, valueOrigin>&
   const auto& longValues = sites.longValues;
   using prepared = preparedName;
   auto prepare = [&](std::size_t i) {
-    const std::string& oldName = longValues[i]->first;
+    const std::string_view oldName = longValues[i]->first;
     prepared made{shortened(oldName), 0, renameTable::hashOf(oldName)};
     made.candidateHash = nameRegistry::hashOf(made.candidate);
     registry.prefetch(made.candidateHash);
@@ -358,13 +358,16 @@ void shortenValueNames(velmoTextMap& values, velmoMap<std::string, valueOrigin>&
   auto fetchName = [&](std::size_t i) { __builtin_prefetch(longValues[i]->first.data()); };
   aheadOf<prepared>(
       longValues.size(), fetchNode, fetchName, prepare, [&](std::size_t i, const prepared& ahead) {
-        const std::string& oldName = longValues[i]->first;
+        const std::string_view oldName = longValues[i]->first;
         const std::uint32_t newName =
             registry.makeUniqueName(ahead.candidate, ahead.candidateHash, "value ", oldName);
         renames.add(oldName, ahead.oldNameHash, newName);
         // The place it was read from goes with the value (the first of equal
         // new names wins, as for the values).
-        if (auto origin = origins.find(oldName); origin != origins.end()) {
+        if (origins.empty()) {
+          return;
+        }
+        if (auto origin = origins.find(std::string(oldName)); origin != origins.end()) {
           origins.emplace(registry.made(newName), origin->second);
         }
       });
@@ -379,7 +382,7 @@ void shortenValueNames(velmoTextMap& values, velmoMap<std::string, valueOrigin>&
     if (i + kAhead < sites.longValues.size()) {
       __builtin_prefetch(&*sites.longValues[i + kAhead]);
     }
-    velmoTextMap::node_type node = values.extract(sites.longValues[i]);
+    runTextMap::node_type node = values.extract(sites.longValues[i]);
     node.key() = renames.newName(renamed);
     last = values.insert(last == values.end() ? last : std::next(last), std::move(node));
     assert(node.empty());
@@ -397,11 +400,11 @@ using objectRenames = nameTable<std::uint32_t, std::string_view>;
 void renameObject(const objectRenames& newNames, const nameRegistry& registry,
                   const velmoVector<uilKeyedObject*>& objects) {
   for (uilKeyedObject* object : objects) {
-    velmoStringList* controls = object->controls();
+    runTextList* controls = object->controls();
     if (controls == nullptr) {
       continue;
     }
-    for (std::string& entry : *controls) {
+    for (runText& entry : *controls) {
       if (!isLong(entry)) {
         continue;
       }
@@ -468,7 +471,7 @@ void shortenObjectNames(const longNameSites& sites, nameRegistry& registry) {
 }  // namespace
 
 void shortenLongNames(uilFile& file) {
-  velmoTextMap& values = file.getValues();
+  runTextMap& values = file.getValues();
   uilObjectList& objects = file.getObjects();
   // Nearly every long name claims one name; room for all of them at once
   // spares the table its growing.
@@ -498,7 +501,7 @@ void shortenLongNames(uilFile& file) {
   registry.reserveMade(sites.longValues.size());
   shortenValueNames(values, file.getValueOrigins(), sites, registry);
   registry.releaseMade();
-  velmoVector<velmoTextMap::iterator>().swap(sites.longValues);
+  velmoVector<runTextMap::iterator>().swap(sites.longValues);
   registry.reserveMade(sites.longObjects);
   shortenObjectNames(sites, registry);
 }

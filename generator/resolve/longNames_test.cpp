@@ -69,9 +69,9 @@ TEST(shortenLongNames, renamesValuesObjectsAndTheirReferences) {
   // then taken and gets a number.
   const std::string valueName = k15a + k15b;
   const std::string atomName = k15a + "fifteen_chars_0";
-  EXPECT_EQ((velmoTextMap{{valueName, "5"}, {exactly30, "30"}}), file.getValues());
+  EXPECT_EQ((runTextMap{{valueName, "5"}, {exactly30, "30"}}), file.getValues());
   EXPECT_EQ(longValue, form->getX());  // a form's fields never follow
-  EXPECT_EQ((velmoStringList{atomName, "other", atomName}), *form->getControls());
+  EXPECT_EQ((runTextList{atomName, "other", atomName}), *form->getControls());
   EXPECT_EQ(atomName, atom->getName());
   EXPECT_EQ(valueName, atom->getId());
   EXPECT_EQ(valueName, atom->getEmulationOrder());
@@ -80,14 +80,14 @@ TEST(shortenLongNames, renamesValuesObjectsAndTheirReferences) {
   EXPECT_EQ(longValue, atom->getMnemonic());
   EXPECT_EQ((velmoStringList{longValue}), *atom->getArgumentLines());
   EXPECT_EQ(valueName, group->getEmulationOrder());
-  EXPECT_EQ((velmoStringList{atomName}), *group->getControls());
+  EXPECT_EQ((runTextList{atomName}), *group->getControls());
 }
 
 TEST(shortenLongNames, sharedEndsAreNumberedInNameOrder) {
   uilFile file;
   file.getValues() = {{k15a + "_2_" + k15b, "second"}, {k15a + "_1_" + k15b, "first"}};
   shortenLongNames(file);
-  EXPECT_EQ((velmoTextMap{{k15a + k15b, "first"}, {k15a + "fifteen_chars_0", "second"}}),
+  EXPECT_EQ((runTextMap{{k15a + k15b, "first"}, {k15a + "fifteen_chars_0", "second"}}),
             file.getValues());
 }
 
@@ -152,7 +152,7 @@ std::string trialNamePlain(const std::string& candidate, long n) {
 
 // The candidate when it is neither a value name nor an object's name; else
 // the first free name made by writing 0, 1, 2, ... over its last characters.
-std::string makeUniqueName(const std::string& candidate, const velmoTextMap& values,
+std::string makeUniqueName(const std::string& candidate, const runTextMap& values,
                            const uilObjectList& objects) {
   auto taken = [&](const std::string& name) {
     if (values.count(name) != 0) {
@@ -213,11 +213,11 @@ void renameObject(const std::string& newName, const std::string& oldName, uilObj
     if (object->getName() == oldName) {
       object->setName(newName);
     }
-    velmoStringList* controls = object->getControls();
+    runTextList* controls = object->getControls();
     if (controls == nullptr) {
       continue;
     }
-    for (std::string& entry : *controls) {
+    for (runText& entry : *controls) {
       if (entry == oldName) {
         entry = newName;
       }
@@ -228,7 +228,7 @@ void renameObject(const std::string& newName, const std::string& oldName, uilObj
 // The step as the loops that restart from the first entry after every
 // renaming would run it, on the plain operations.
 void shortenByRestarting(uilFile& file) {
-  velmoTextMap& values = file.getValues();
+  runTextMap& values = file.getValues();
   uilObjectList& objects = file.getObjects();
   for (;;) {
     auto entry = values.begin();
@@ -238,8 +238,8 @@ void shortenByRestarting(uilFile& file) {
     if (entry == values.end()) {
       break;
     }
-    std::string oldName = entry->first;
-    std::string text = entry->second;
+    std::string oldName = entry->first.str();
+    std::string text = entry->second.str();
     values.erase(entry);
     std::string newName = makeUniqueName(shortenName(oldName), values, objects);
     values.emplace(newName, text);
@@ -319,7 +319,7 @@ class collidingFile {
 std::vector<std::string> describe(uilFile& file) {
   std::vector<std::string> lines;
   for (const auto& [name, text] : file.getValues()) {
-    lines.push_back("value " + name + "=" + text);
+    lines.push_back("value " + name.str() + "=" + text.str());
   }
   for (uilObject* object : file.getObjects()) {
     std::string line = object->getName() + ":";
@@ -330,9 +330,9 @@ std::vector<std::string> describe(uilFile& file) {
     if (auto group = dynamic_cast<uilGroup*>(object)) {
       line += group->getEmulationOrder();
     }
-    if (velmoStringList* controls = object->getControls()) {
-      for (const std::string& control : *controls) {
-        line += " " + control;
+    if (runTextList* controls = object->getControls()) {
+      for (std::string_view control : *controls) {
+        line.append(" ").append(control);
       }
     }
     lines.push_back(line);

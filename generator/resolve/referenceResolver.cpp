@@ -40,10 +40,10 @@ const uilHandler* findHandler(const handlerIndex& index, std::string_view name) 
 }
 
 // Views of the names of a list that outlives the set.
-viewSet nameSet(const velmoStringList& names) {
+viewSet nameSet(const runTextList& names) {
   viewSet set;
   set.reserve(names.size());
-  for (const std::string& name : names) {
+  for (std::string_view name : names) {
     set.insert(name);
   }
   return set;
@@ -130,7 +130,7 @@ void prefixValueReferences(const nameSearch& names, const std::string& handlerNa
 
 // ---- Merging -------------------------------------------------------------------
 
-velmoVector<char> markAtomIdentifiers(const uilObjectList& objects, const velmoTextMap& values) {
+velmoVector<char> markAtomIdentifiers(const uilObjectList& objects, const runTextMap& values) {
   velmoVector<char> marks;
   velmoVector<std::string_view> ids;  // views of the atoms' fields
   ids.reserve(objects.size());
@@ -261,7 +261,7 @@ namespace {
 
 // pruneObjects with the set of the controls' names.
 void pruneNamedObjects(const std::string& title, const viewSet& named, uilObjectList& objects,
-                       velmoTextMap& values) {
+                       runTextMap& values) {
   // The keep list holds the title, the names in the controls that some
   // object bears, and the controls of the groups so named. An object stays
   // when its name is in it, which comes down to: its name is the title, is
@@ -278,8 +278,8 @@ void pruneNamedObjects(const std::string& title, const viewSet& named, uilObject
         !named.contains(group.name())) {
       continue;
     }
-    if (const velmoStringList* groupControls = group.controls()) {
-      for (const std::string& control : *groupControls) {
+    if (const runTextList* groupControls = group.controls()) {
+      for (std::string_view control : *groupControls) {
         reachedThroughGroups.insert(control);
       }
     }
@@ -294,7 +294,9 @@ void pruneNamedObjects(const std::string& title, const viewSet& named, uilObject
     if (object->getKind() == uilObjectKind::atom) {
       const std::string_view id = keyed(*object).field(uilAtom::kId);
       if (!isAllDigits(id)) {
-        values.erase(std::string(id));
+        if (auto entry = values.find(id); entry != values.end()) {
+          values.erase(entry);
+        }
       }
     }
     delete object;
@@ -329,7 +331,7 @@ void pruneHandlerFile(const uilHandler& handler, uilFile& file) {
     }
     throw error;
   }
-  const velmoStringList& controls = *titleObject->getControls();
+  const runTextList& controls = *titleObject->getControls();
   const viewSet named = nameSet(controls);
   pruneNamedObjects(title, named, file.getObjects(), file.getValues());
   pruneNamedHandlers(named, file.getHandlers());
@@ -344,12 +346,12 @@ uilObject* findTitleObject(const std::string& title, const uilObjectList& object
   return nullptr;
 }
 
-void pruneObjects(const std::string& title, const velmoStringList& controls, uilObjectList& objects,
-                  velmoTextMap& values) {
+void pruneObjects(const std::string& title, const runTextList& controls, uilObjectList& objects,
+                  runTextMap& values) {
   pruneNamedObjects(title, nameSet(controls), objects, values);
 }
 
-void pruneHandlers(const velmoStringList& controls, uilObjectList& handlers) {
+void pruneHandlers(const runTextList& controls, uilObjectList& handlers) {
   pruneNamedHandlers(nameSet(controls), handlers);
 }
 
@@ -405,7 +407,7 @@ uilObjectList::iterator replaceFormByGroup(uilObjectList& /*copies*/,
 }
 
 void qualifyValues(const uilHandler& handler, const velmoVector<char>& atomIds,
-                   uilObjectList& copies, velmoTextMap& values, velmoTextMap& newValues) {
+                   uilObjectList& copies, runTextMap& values, runTextMap& newValues) {
   const std::string handlerName(handler.name());
   const std::string prefix = handlerName + "_";
   const std::string_view idStart = handler.field(uilHandler::kIdStart);
@@ -426,20 +428,20 @@ void qualifyValues(const uilHandler& handler, const velmoVector<char>& atomIds,
   std::size_t position = 0;
   auto last = newValues.end();
   while (!values.empty()) {
-    velmoTextMap::node_type entry = values.extract(values.begin());
+    runTextMap::node_type entry = values.extract(values.begin());
     const bool atomId = position < atomIds.size() && atomIds[position] != 0;
     ++position;
-    std::string newName = prefix + entry.key();
+    entry.key().insert(0, prefix);
+    const std::string_view newName = entry.key();
     const bool identifier = atomId || (!groupOrders.empty() && groupOrders.count(newName) != 0);
     if (identifier) {
-      std::string& text = entry.mapped();
+      runText& text = entry.mapped();
       if (isAllDigits(text)) {
         text = shiftedIdentifier(text, idStart);
       } else {
-        text.append("+").append(idStart);
+        text.insert(text.size(), "+", idStart);
       }
     }
-    entry.key() = std::move(newName);
     // A name the table holds already keeps its entry; the new one goes.
     last = newValues.insert(last == newValues.end() ? last : std::next(last), std::move(entry));
     if (!identifier) {

@@ -36,11 +36,11 @@ uilObject* findTitleObject(const std::string& title, const uilObjectList& object
 /// (nor, one level deep, by the controls of a group the controls name; a
 /// group that bears the title brings in none). A deleted atom with a
 /// symbolic identifier takes that value with it.
-void pruneObjects(const std::string& title, const velmoStringList& controls, uilObjectList& objects,
-                  velmoTextMap& values);
+void pruneObjects(const std::string& title, const runTextList& controls, uilObjectList& objects,
+                  runTextMap& values);
 
 /// Deletes the handlers that the controls do not name.
-void pruneHandlers(const velmoStringList& controls, uilObjectList& handlers);
+void pruneHandlers(const runTextList& controls, uilObjectList& handlers);
 
 // ---- Second pass: merging, bottom up ---------------------------------------------
 
@@ -81,7 +81,7 @@ uilObjectList::iterator replaceFormByGroup(uilObjectList& copies, uilObjectList:
 /// Marks each of the handler file's values, in name order, that one of its
 /// atoms has as its identifier, as read, before any atom is qualified: such
 /// values are identifiers. Empty when none is marked.
-velmoVector<char> markAtomIdentifiers(const uilObjectList& objects, const velmoTextMap& values);
+velmoVector<char> markAtomIdentifiers(const uilObjectList& objects, const runTextMap& values);
 
 /// Moves the handler file's values into newValues under their qualified
 /// names: identifiers (marked in atomIds, by their position in values, or
@@ -90,7 +90,7 @@ velmoVector<char> markAtomIdentifiers(const uilObjectList& objects, const velmoT
 /// the copies prefixed. A name that newValues holds already keeps its entry
 /// there. values is left empty.
 void qualifyValues(const uilHandler& handler, const velmoVector<char>& atomIds,
-                   uilObjectList& copies, velmoTextMap& values, velmoTextMap& newValues);
+                   uilObjectList& copies, runTextMap& values, runTextMap& newValues);
 
 /// Puts the handler's name and "_" in front of the first reference to each
 /// of the value names, one name after another in ascending order, in every

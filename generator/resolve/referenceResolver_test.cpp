@@ -94,7 +94,7 @@ TEST(pruneHandlerFile, keepsWhatTheTitleReaches) {
   EXPECT_EQ((std::vector<std::string>{"f1", "g1", "g2", "a1", "a2"}), names(file.getObjects()));
   // Deleted atoms take their symbolic identifiers' values; a numeric one
   // takes nothing.
-  EXPECT_EQ((velmoTextMap{{"k_12", "12"}}), file.getValues());
+  EXPECT_EQ((runTextMap{{"k_12", "12"}}), file.getValues());
   EXPECT_EQ((std::vector<std::string>{"x1", "x1"}), names(file.getHandlers()));
   // Handler references are never pruned.
   EXPECT_EQ(3u, file.getHandlerReferenceCount());
@@ -133,8 +133,8 @@ TEST(pruneHandlerFile, aTitleWithoutControlsIsNotFound) {
 // pruneObjects as the rule reads: a keep list filled object by object, each
 // object first tested against the title and only otherwise against the
 // controls, every search a walk from the front.
-void pruneByKeepList(const std::string& title, const velmoStringList& controls,
-                     uilObjectList& objects, velmoTextMap& values) {
+void pruneByKeepList(const std::string& title, const runTextList& controls, uilObjectList& objects,
+                     runTextMap& values) {
   auto holds = [](const auto& list, const std::string& name) {
     return std::find(list.begin(), list.end(), name) != list.end();
   };
@@ -179,7 +179,7 @@ class crowdedFile {
 
   // Fills the lists and returns the form or group named like the title whose
   // controls the pruning follows.
-  uilObject& fill(uilObjectList& objects, velmoTextMap& values) {
+  uilObject& fill(uilObjectList& objects, runTextMap& values) {
     static const char* const kNames[] = {kTitle, kTitle, "g1", "g2", "a1", "a2", "f1"};
     static const char* const kAtomClasses[] = {"QarnLabel", "QarnButton", "QarnGroupX"};
     static const char* const kIds[] = {"", "k1", "k2", "12", "007"};
@@ -207,7 +207,7 @@ class crowdedFile {
           object = atom;
         }
       }
-      if (velmoStringList* controls = object->getControls()) {
+      if (runTextList* controls = object->getControls()) {
         for (int c = pick(4); c > 0; --c) {
           controls->push_back(kNames[pick(std::size(kNames))]);
         }
@@ -228,19 +228,19 @@ class crowdedFile {
   std::mt19937 random_;
 };
 
-std::vector<std::string> describe(const uilObjectList& objects, const velmoTextMap& values) {
+std::vector<std::string> describe(const uilObjectList& objects, const runTextMap& values) {
   std::vector<std::string> lines;
   for (uilObject* object : objects) {
     std::string line = object->getName() + ":" + object->getClassName();
-    if (velmoStringList* controls = object->getControls()) {
-      for (const std::string& control : *controls) {
-        line += " " + control;
+    if (runTextList* controls = object->getControls()) {
+      for (std::string_view control : *controls) {
+        line.append(" ").append(control);
       }
     }
     lines.push_back(line);
   }
   for (const auto& [name, text] : values) {
-    lines.push_back("value " + name);
+    lines.push_back("value " + name.str());
   }
   return lines;
 }
@@ -248,10 +248,10 @@ std::vector<std::string> describe(const uilObjectList& objects, const velmoTextM
 TEST(pruneObjects, keepsWhatTheObjectByObjectRuleKeeps) {
   for (unsigned seed = 1; seed <= 20000; ++seed) {
     uilObjectList fast;
-    velmoTextMap fastValues;
+    runTextMap fastValues;
     uilObject& fastTitle = crowdedFile(seed).fill(fast, fastValues);
     uilObjectList slow;
-    velmoTextMap slowValues;
+    runTextMap slowValues;
     uilObject& slowTitle = crowdedFile(seed).fill(slow, slowValues);
     const std::vector<std::string> before = describe(fast, fastValues);
 
@@ -286,7 +286,7 @@ TEST(qualifyCopies, aGroupTitleIsRenamedNotReplaced) {
   EXPECT_EQ("2", group->getEmulationStyle());
   EXPECT_EQ("5", group->getEmulationOrder());
   EXPECT_EQ("Menu", group->getEmulationMenuName());
-  EXPECT_EQ((velmoStringList{"h1_a"}), *group->getControls());
+  EXPECT_EQ((runTextList{"h1_a"}), *group->getControls());
   EXPECT_EQ((velmoStringList{"group_extra=1;"}), *group->getArgumentLines());
   deleteObjects(copies);
 }
@@ -305,7 +305,7 @@ TEST(qualifyCopies, aTitleFormBecomesAnEmptyGroupWithItsControls) {
   ASSERT_NE(nullptr, group);
   EXPECT_EQ("h1", group->getName());
   EXPECT_EQ("QarnGroup", group->getClassName());
-  EXPECT_EQ((velmoStringList{"h1_a", "h1_b"}), *group->getControls());
+  EXPECT_EQ((runTextList{"h1_a", "h1_b"}), *group->getControls());
   EXPECT_TRUE(group->getArgumentLines()->empty());
   EXPECT_EQ("", group->getEmulationOrder());
   deleteObjects(copies);
@@ -388,7 +388,7 @@ TEST(qualifyValues, prefixesReferencesAsOneValueAtATimeWould) {
   const uilHandler& h = firstHandler(top, handler("h", "handler_id_start = 10;\n"));
   std::mt19937 random(20240611);
   for (int round = 0; round < 2000; ++round) {
-    velmoTextMap values;
+    runTextMap values;
     for (const char* name : kNames) {
       if (std::uniform_int_distribution<int>(0, 2)(random) != 0) {
         values.emplace(name, std::to_string(round));
@@ -402,12 +402,12 @@ TEST(qualifyValues, prefixesReferencesAsOneValueAtATimeWould) {
     makeCopies(copyRandom, slow);
     std::vector<std::string> before = fields(fast);
 
-    velmoTextMap newValues;
-    velmoTextMap moved = values;
+    runTextMap newValues;
+    runTextMap moved = values;
     qualifyValues(h, {}, fast, moved, newValues);
     EXPECT_TRUE(moved.empty());
     for (const auto& entry : values) {
-      prefixReferencesOfOneValue(entry.first, "h", slow);
+      prefixReferencesOfOneValue(entry.first.str(), "h", slow);
     }
     SCOPED_TRACE(testing::PrintToString(before));
     ASSERT_EQ(fields(slow), fields(fast));
@@ -436,11 +436,11 @@ TEST(qualifyValues, identifiersAndPlainValues) {
         firstHandler(top, handler("h1", std::string("handler_id_start = ") + c.idStart + ";\n"));
     uilFile file;
     readText(file, atom("a", c.identifier ? "atom_id = k_id;\n" : "atom_id = other;\n"));
-    velmoTextMap values{{"k_id", c.text}};
+    runTextMap values{{"k_id", c.text}};
     uilObjectList copies;
-    velmoTextMap newValues;
+    runTextMap newValues;
     qualifyValues(h1, markAtomIdentifiers(file.getObjects(), values), copies, values, newValues);
-    EXPECT_EQ((velmoTextMap{{"h1_k_id", c.result}}), newValues);
+    EXPECT_EQ((runTextMap{{"h1_k_id", c.result}}), newValues);
   }
 }
 
@@ -466,10 +466,10 @@ TEST(qualifyValues, aGroupOrderNamingTheNewValueMakesAnIdentifier) {
   auto group = new uilGroup("h1_g", "QarnGroup");
   group->setEmulationOrder("h1_k_order");
   copies.push_back(group);
-  velmoTextMap newValues;
-  velmoTextMap values{{"k_order", "3"}};
+  runTextMap newValues;
+  runTextMap values{{"k_order", "3"}};
   qualifyValues(h1, {}, copies, values, newValues);
-  EXPECT_EQ((velmoTextMap{{"h1_k_order", "103"}}), newValues);
+  EXPECT_EQ((runTextMap{{"h1_k_order", "103"}}), newValues);
   deleteObjects(copies);
 }
 

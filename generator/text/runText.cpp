@@ -57,14 +57,36 @@ char* keptTextBytes(std::size_t size) {
 
 }  // namespace
 
-char* runText::newBytes(std::size_t size) {
-  if (size > UINT32_MAX - kHeaderBytes) {
+char* runText::newBytes(std::size_t size, std::size_t room) {
+  constexpr std::size_t kMost = kLongForm - 1;  // the longest text of the long form
+  if (size > kMost || room > kMost - size) {
     throw std::bad_alloc();
   }
-  char* block = keptTextBytes(kHeaderBytes + size);
-  const auto length = static_cast<std::uint32_t>(size);
-  std::memcpy(block, &length, sizeof length);
-  return block + kHeaderBytes;
+  const std::size_t shortBlock = calRunArena::roundedText(kWordBytes + size + room);
+  if (size <= kMostShortLength && shortBlock - kWordBytes - size <= kMostShortRoom) {
+    char* at = keptTextBytes(shortBlock) + kWordBytes;
+    const auto word =
+        static_cast<std::uint32_t>(size | ((shortBlock - kWordBytes - size) << kRoomShift));
+    std::memcpy(at - kWordBytes, &word, sizeof word);
+    return at;
+  }
+  const std::size_t block = calRunArena::roundedText(2 * kWordBytes + size + room);
+  char* at = keptTextBytes(block) + 2 * kWordBytes;
+  const auto capacity = static_cast<std::uint32_t>(block - 2 * kWordBytes);
+  const auto word = static_cast<std::uint32_t>(size) | kLongForm;
+  std::memcpy(at - 2 * kWordBytes, &capacity, sizeof capacity);
+  std::memcpy(at - kWordBytes, &word, sizeof word);
+  return at;
+}
+
+void runText::setSize(std::size_t size) {
+  std::uint32_t word;
+  if ((headerWord() & kLongForm) != 0) {
+    word = static_cast<std::uint32_t>(size) | kLongForm;
+  } else {
+    word = static_cast<std::uint32_t>(size | ((capacity() - size) << kRoomShift));
+  }
+  std::memcpy(const_cast<char*>(data_) - kWordBytes, &word, sizeof word);
 }
 
 runText runText::joined(std::initializer_list<std::string_view> parts) {
@@ -88,6 +110,13 @@ runText runText::joined(std::initializer_list<std::string_view> parts) {
 }
 
 void runText::assign(std::string_view text) {
+  // A text that fits the block held takes it (a shortened or renamed name
+  // mostly does), as a string keeps its buffer.
+  if (data_ != nullptr && !text.empty() && fits(text.size())) {
+    std::memmove(const_cast<char*>(data_), text.data(), text.size());
+    setSize(text.size());
+    return;
+  }
   char* at = nullptr;
   if (!text.empty()) {
     at = newBytes(text.size());
@@ -97,12 +126,49 @@ void runText::assign(std::string_view text) {
   data_ = at;
 }
 
-void runText::renew() {
-  if (data_ != nullptr) {
-    const std::string_view old = view();
-    char* at = newBytes(old.size());
-    std::memcpy(at, old.data(), old.size());
+runText runText::withRoom(std::string_view text, std::size_t room) {
+  runText made;
+  if (!text.empty()) {
+    char* at = newBytes(text.size(), room);
+    std::memcpy(at, text.data(), text.size());
+    made.data_ = at;
+  }
+  return made;
+}
+
+runText runText::growing(std::string_view text) {
+  return withRoom(text, growthRoom::current());
+}
+
+void runText::insert(std::size_t position, std::string_view a, std::string_view b) {
+  const std::size_t oldSize = size();
+  const std::size_t added = a.size() + b.size();
+  if (added == 0) {
+    return;
+  }
+  const std::size_t newSize = oldSize + added;
+  char* at;
+  if (data_ != nullptr && fits(newSize)) {
+    // The same block: what follows the position moves up, the length grows.
+    at = const_cast<char*>(data_);
+    std::memmove(at + position + added, at + position, oldSize - position);
+    setSize(newSize);
+  } else {
+    at = newBytes(newSize);
+    if (position != 0) {
+      std::memcpy(at, data_, position);
+    }
+    if (position != oldSize) {
+      std::memcpy(at + position + added, data_ + position, oldSize - position);
+    }
+    release();
     data_ = at;
+  }
+  if (!a.empty()) {
+    std::memcpy(at + position, a.data(), a.size());
+  }
+  if (!b.empty()) {
+    std::memcpy(at + position + a.size(), b.data(), b.size());
   }
 }
 
@@ -111,7 +177,8 @@ void runText::release() noexcept {
   // lists: the store keeps its blocks until the process ends.
   if (data_ != nullptr) {
     if (calRunArena* arena = calRunArena::current()) {
-      arena->releaseText(const_cast<char*>(data_) - kHeaderBytes, kHeaderBytes + size());
+      const std::size_t header = headerBytes();
+      arena->releaseText(const_cast<char*>(data_) - header, header + capacity());
     }
     data_ = nullptr;
   }

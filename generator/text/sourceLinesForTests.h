@@ -4,6 +4,7 @@
 
 #include <istream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "adapters/velmoContainers.h"
@@ -12,8 +13,13 @@
 using lines = std::vector<std::string>;
 
 /// The entries of a list, for comparing with a braced list of texts.
-inline lines listOf(const velmoStringList* list) {
-  return lines(list->begin(), list->end());
+template <class textList>
+lines listOf(const textList* list) {
+  lines entries;
+  for (std::string_view entry : *list) {
+    entries.emplace_back(entry);
+  }
+  return entries;
 }
 
 /// What is left of a stream, line by line, read as the generator reads it.

@@ -145,9 +145,9 @@ void writeBlock(outputText& out, const uilKeyedObject& object) {
   for (const std::string& line : object.argumentLines()) {
     out.line(kIndent12, line);
   }
-  if (const velmoStringList* controls = object.controls()) {
+  if (const runTextList* controls = object.controls()) {
     out.line(kControlsOpen);
-    for (const std::string& control : *controls) {
+    for (std::string_view control : *controls) {
       out.line(kIndent12, "user_defined ", control, ";");
     }
   }
@@ -167,14 +167,14 @@ bool isWritten(uilObjectKind kind) {
   return false;  // not reached: every kind is listed above
 }
 
-void writeValues(outputText& out, const velmoTextMap& values,
+void writeValues(outputText& out, const runTextMap& values,
                  const velmoMap<std::string, valueOrigin>* valueOrigins = nullptr,
                  originRecorder* origins = nullptr) {
   for (auto entry = values.rbegin(); entry != values.rend(); ++entry) {
     if (origins != nullptr && origins->active()) {
       // A value stands for its statement; one whose place is not known,
       // for the source.
-      auto origin = valueOrigins->find(entry->first);
+      auto origin = valueOrigins->find(entry->first.str());
       if (origin != valueOrigins->end() && origin->second.line > 0) {
         origins->mark(out, origin->second.path, origin->second.line);
       } else {
@@ -275,7 +275,7 @@ void uilSerializer::serializeTo(std::ostream& out, uilFile& file, generatedOrigi
   text.finish();
 }
 
-void uilSerializer::writeValues(std::ostream& out, const velmoTextMap& values) {
+void uilSerializer::writeValues(std::ostream& out, const runTextMap& values) {
   outputText text(streamTaker(out));
   ::writeValues(text, values);
   text.flush();

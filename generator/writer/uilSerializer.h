@@ -64,7 +64,7 @@ class uilSerializer : public Serializer {
                    const std::string& sourcePath = std::string());
 
   /// One "value" line per entry, in descending name order.
-  void writeValues(std::ostream& out, const velmoTextMap& values);
+  void writeValues(std::ostream& out, const runTextMap& values);
   /// Two "!" lines, then a block per form, group and atom; handlers write
   /// nothing.
   void writeObjects(std::ostream& out, uilObjectList& objects);
