@@ -10,7 +10,7 @@ bool isSkippedArgumentLine(std::string_view line) {
 
 bool isSkippedArgumentLine(const lineView& line) {
   return openingOf(line) != lineOpening::text || line.holds(kOpenBraceMark) ||
-         findText(line.text, "arguments") != std::string_view::npos;
+         (line.holds(kLetterGMark) && findText(line.text, "arguments") != std::string_view::npos);
 }
 
 std::string_view lineOrNextLineValue(std::istream& in, const lineView& line, std::string& scratch) {
@@ -80,10 +80,13 @@ class keyStarts {
       return containsText(line_, key);
     }
     // Behind the common text only: the line holds that at each start.
-    const std::string_view behind = key.substr(keyText_.size());
-    for (std::size_t i = 0; i < count_; ++i) {
-      const std::string_view after = line_.substr(starts_[i] + keyText_.size());
-      if (after.size() >= behind.size() && sameBytes(after.data(), behind)) {
+    const std::string_view behind(key.data() + keyText_.size(), key.size() - keyText_.size());
+    if (key.size() > line_.size()) {
+      return false;
+    }
+    const std::size_t room = line_.size() - key.size();  // the last place the key fits
+    for (std::size_t i = 0; i < count_ && starts_[i] <= room; ++i) {
+      if (sameBytes(line_.data() + starts_[i] + keyText_.size(), behind)) {
         return true;
       }
     }
@@ -125,7 +128,11 @@ void readKeyedArguments(std::istream& in, const objectTable& table, runText* fie
     }
     if (match != nullptr) {
       const std::string_view value = match->read(in, line, scratch);
-      fields[matched] = (match->uses & kNamesValue) != 0 ? runText::growing(value) : runText(value);
+      if ((match->uses & kNamesValue) != 0) {
+        fields[matched] = runText::growing(value);
+      } else {
+        fields[matched] = value;
+      }
     } else if (table.otherPrefix == nullptr || containsText(line.text, table.otherPrefix)) {
       others().push_back(strippedCopy(line.text));
     }

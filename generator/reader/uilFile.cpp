@@ -29,7 +29,7 @@ void uilFile::readSource(std::istream& in, bool valueOrigins) {
       continue;
     }
     const std::string_view text = line.text;
-    if (isValueStatement(text)) {
+    if (isValueStatement(line)) {
       const std::string_view name = valueNameView(text, nameScratch);
       const long statementLine = sourceLinesRead(in);
       const std::string_view value = valueTextView(in, text, textScratch);
@@ -44,7 +44,7 @@ void uilFile::readSource(std::istream& in, bool valueOrigins) {
     }
     // A string table's first line and an object header still go on to the
     // include test below.
-    if (isStringTableStatement(text)) {
+    if (isStringTableStatement(line)) {
       readStringTable(in, text, stringTableLines_);
     }
     if (isObjectStatement(text)) {

@@ -424,6 +424,16 @@ bool isStringTableStatement(std::string_view line) {
   return beginsWithText(line, "value") && containsText(line, "string_table");
 }
 
+bool isValueStatement(const lineView& line) {
+  return beginsWithText(line.text, "value") &&
+         !(line.holds(kLetterGMark) && containsText(line.text, "string_table"));
+}
+
+bool isStringTableStatement(const lineView& line) {
+  return beginsWithText(line.text, "value") && line.holds(kLetterGMark) &&
+         containsText(line.text, "string_table");
+}
+
 bool isObjectStatement(std::string_view line) {
   return beginsWithText(line, "object");
 }

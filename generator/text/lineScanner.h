@@ -85,9 +85,11 @@ inline bool isPassedOverLine(const lineView& line) {
 
 /// True when the line begins with "value" and does not contain "string_table".
 bool isValueStatement(std::string_view line);
+bool isValueStatement(const lineView& line);
 
 /// True when the line begins with "value" and contains "string_table".
 bool isStringTableStatement(std::string_view line);
+bool isStringTableStatement(const lineView& line);
 
 /// True when the line begins with "object".
 bool isObjectStatement(std::string_view line);

@@ -211,6 +211,12 @@ TEST(lineScanner, fileLevelStatements) {
     EXPECT_EQ(c.stringTable, isStringTableStatement(c.line));
     EXPECT_EQ(c.object, isObjectStatement(c.line));
     EXPECT_EQ(c.include, isIncludeLine(c.line));
+    // The same answers from the line's description.
+    const lineView line = describedLine(c.line);
+    EXPECT_EQ(c.passedOver, isPassedOverLine(line));
+    EXPECT_EQ(c.value, isValueStatement(line));
+    EXPECT_EQ(c.stringTable, isStringTableStatement(line));
+    EXPECT_EQ(c.include, isIncludeLine(line));
   }
 }
 

@@ -148,6 +148,7 @@ struct markTable {
     bits[static_cast<unsigned char>('}')] = kCloseBraceMark;
     bits[static_cast<unsigned char>(';')] = kSemicolonMark;
     bits[static_cast<unsigned char>('!')] = kCommentMark;
+    bits[static_cast<unsigned char>('g')] = kLetterGMark;
   }
 };
 constexpr markTable kMarks;
@@ -164,8 +165,9 @@ class blockDescriber {
   // The sixteen bytes v, which stand at position at; valid has a bit for
   // each of them that belongs to the line.
   void look(__m128i v, std::size_t at, unsigned valid) {
-    const __m128i any = _mm_or_si128(_mm_or_si128(same(v, '{'), same(v, '}')),
-                                     _mm_or_si128(same(v, ';'), same(v, '!')));
+    const __m128i any = _mm_or_si128(_mm_or_si128(_mm_or_si128(same(v, '{'), same(v, '}')),
+                                                  _mm_or_si128(same(v, ';'), same(v, '!'))),
+                                     same(v, 'g'));
     for (unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(any)) & valid; hits != 0;
          hits &= hits - 1) {
       marks_ |= kMarks.bits[static_cast<unsigned char>(bytes_[at + __builtin_ctz(hits)])];
@@ -243,6 +245,7 @@ std::size_t describeUpToFeed(std::string_view rest, std::size_t reach, lineView&
   const __m128i close = _mm_set1_epi8('}');
   const __m128i semicolon = _mm_set1_epi8(';');
   const __m128i comment = _mm_set1_epi8('!');
+  const __m128i letterG = _mm_set1_epi8('g');
   const __m128i space = _mm_set1_epi8(' ');
   const __m128i tab = _mm_set1_epi8('\t');
   unsigned marks = 0;
@@ -254,7 +257,8 @@ std::size_t describeUpToFeed(std::string_view rest, std::size_t reach, lineView&
     const std::size_t left = reach - at;
     const unsigned inReach = left >= 16 ? 0xFFFFu : (1u << left) - 1;
     const __m128i any = _mm_or_si128(
-        _mm_or_si128(_mm_cmpeq_epi8(v, feed), _mm_cmpeq_epi8(v, open)),
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, feed), _mm_cmpeq_epi8(v, open)),
+                     _mm_cmpeq_epi8(v, letterG)),
         _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, close), _mm_cmpeq_epi8(v, semicolon)),
                      _mm_cmpeq_epi8(v, comment)));
     unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(any)) & inReach;

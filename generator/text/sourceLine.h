@@ -33,6 +33,9 @@ enum lineMark : unsigned {
   kCloseBraceMark = 1u << 1,  // }
   kSemicolonMark = 1u << 2,   // ;
   kCommentMark = 1u << 3,     // !
+  /// A line without a g holds neither "arguments" nor "string_table", the
+  /// two words the readers look for in nearly every line they read.
+  kLetterGMark = 1u << 4,  // g
 };
 
 /// A line and what one look over its bytes tells about it, so that the

@@ -105,8 +105,11 @@ void expectDescribes(std::string_view text, const lineView& line) {
   EXPECT_EQ(text, line.text);
   const std::size_t first = text.find_first_not_of(" \t");
   EXPECT_EQ(first == std::string_view::npos ? text.size() : first, line.first);
-  const std::pair<char, lineMark> marks[] = {
-      {'{', kOpenBraceMark}, {'}', kCloseBraceMark}, {';', kSemicolonMark}, {'!', kCommentMark}};
+  const std::pair<char, lineMark> marks[] = {{'{', kOpenBraceMark},
+                                             {'}', kCloseBraceMark},
+                                             {';', kSemicolonMark},
+                                             {'!', kCommentMark},
+                                             {'g', kLetterGMark}};
   unsigned expected = 0;
   for (auto [c, mark] : marks) {
     if (text.find(c) != std::string_view::npos) {
@@ -122,7 +125,7 @@ void expectDescribes(std::string_view text, const lineView& line) {
 TEST(sourceLineReader, describesEveryLineAsItIsRead) {
   std::string source;
   std::vector<std::string> expected;
-  const char odd[] = {'{', '}', ';', '!', ' ', '\t', 'x'};
+  const char odd[] = {'{', '}', ';', '!', 'g', ' ', '\t', 'x'};
   for (std::size_t size = 0; size <= kMaxLineChars; ++size) {
     for (std::size_t at = 0; at < size; at += 7) {
       std::string line(size, at % 2 == 0 ? ' ' : 'a');
