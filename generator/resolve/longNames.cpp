@@ -396,8 +396,7 @@ void renameValueReferences(const renameTable& renames,
                           continue;  // every old name is long
                         }
                         shortName made;
-                        const std::string_view newName =
-                            renames.find(field, ready.hashes[k], made);
+                        const std::string_view newName = renames.find(field, ready.hashes[k], made);
                         if (!newName.empty()) {
                           field = newName;
                         }
@@ -417,7 +416,7 @@ void renameValueReferences(const renameTable& renames,
 void renameEntries(runTextMap& values, const longNameSites& sites) {
   const auto& longValues = sites.longValues;
   velmoVector<std::uint32_t> moving;  // by their place among the long values
-  std::string_view last;  // the name, as it is now, of the last entry that stays
+  std::string_view last;              // the name, as it is now, of the last entry that stays
   bool anyStays = false;
   auto nextShort = values.end();
   bool nextShortFound = false;
