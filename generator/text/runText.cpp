@@ -157,15 +157,29 @@ runText runText::joined(std::initializer_list<std::string_view> parts) {
 void runText::assign(std::string_view text) {
   // A text that fits the block held takes it (a shortened or renamed name
   // mostly does), as a string keeps its buffer.
-  if (data_ != nullptr && !text.empty() && fits(text.size())) {
-    std::memmove(const_cast<char*>(data_), text.data(), text.size());
-    setSize(text.size());
-    return;
+  const std::size_t size = text.size();
+  if (data_ != nullptr && size != 0) {
+    const std::uint32_t word = headerWord();
+    if ((word & kLongForm) == 0) {
+      // The short form, read once.
+      const std::size_t capacity = (word & kMostShortLength) + (word >> kRoomShift);
+      if (size <= capacity && size <= kMostShortLength && capacity - size <= kMostShortRoom) {
+        char* at = const_cast<char*>(data_);
+        std::memmove(at, text.data(), size);
+        const auto shaped = static_cast<std::uint32_t>(size | ((capacity - size) << kRoomShift));
+        std::memcpy(at - kWordBytes, &shaped, sizeof shaped);
+        return;
+      }
+    } else if (fits(size)) {
+      std::memmove(const_cast<char*>(data_), text.data(), size);
+      setSize(size);
+      return;
+    }
   }
   char* at = nullptr;
-  if (!text.empty()) {
-    at = newBytes(text.size());
-    std::memcpy(at, text.data(), text.size());
+  if (size != 0) {
+    at = newBytes(size);
+    copyBytes(at, text.data(), size);
   }
   release();
   data_ = at;
