@@ -161,7 +161,11 @@ void markNamedValues(velmoVector<std::string_view>& ids, const runTextMap& value
     while (id != ids.end() && (order = id->compare(name)) < 0) {
       ++id;
     }
-    marks[position++] = id != ids.end() && order == 0;
+    const bool named = id != ids.end() && order == 0;
+    marks[position++] = named;
+    if (named) {
+      ++id;  // the next name is greater: this identifier names no other
+    }
   }
 }
 
