@@ -65,23 +65,24 @@ inline char* keptTextBytes(std::size_t size) {
   return textBytesOutsideRuns(size);
 }
 
-// memcpy for the few bytes of a name or its prefix, without a call: two
-// overlapping loads and stores cover any length up to twice their width.
+// Copies size bytes, from width up to twice width, as two overlapping
+// loads and stores of width bytes.
+template <class Word>
+inline void copyOverlapping(char* to, const char* from, std::size_t size) {
+  Word head;
+  Word tail;
+  std::memcpy(&head, from, sizeof head);
+  std::memcpy(&tail, from + size - sizeof tail, sizeof tail);
+  std::memcpy(to, &head, sizeof head);
+  std::memcpy(to + size - sizeof tail, &tail, sizeof tail);
+}
+
+// memcpy for the few bytes of a name or its prefix, without a call.
 inline void copyBytes(char* to, const char* from, std::size_t size) {
   if (size >= 8 && size <= 16) {
-    std::uint64_t head;
-    std::uint64_t tail;
-    std::memcpy(&head, from, 8);
-    std::memcpy(&tail, from + size - 8, 8);
-    std::memcpy(to, &head, 8);
-    std::memcpy(to + size - 8, &tail, 8);
+    copyOverlapping<std::uint64_t>(to, from, size);
   } else if (size >= 4 && size < 8) {
-    std::uint32_t head;
-    std::uint32_t tail;
-    std::memcpy(&head, from, 4);
-    std::memcpy(&tail, from + size - 4, 4);
-    std::memcpy(to, &head, 4);
-    std::memcpy(to + size - 4, &tail, 4);
+    copyOverlapping<std::uint32_t>(to, from, size);
   } else if (size < 4) {
     for (std::size_t i = 0; i < size; ++i) {
       to[i] = from[i];
