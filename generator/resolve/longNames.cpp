@@ -308,6 +308,24 @@ class renameTable {
     newName = newNameOf(oldName, sites_.valueTrials[slots_.number(at)]);
     return newName;
   }
+  /// The same for a long name, trying the value at the place guess first;
+  /// guess moves behind the value found: objects mostly name the values in
+  /// the order of their names.
+  std::string_view find(std::string_view oldName, shortName& newName, std::size_t& guess) const {
+    std::size_t value = guess;
+    if (value >= sites_.longValues.size() || sites_.longValues[value]->first != oldName) {
+      auto [at, found] = slots_.probe(nameHash(oldName), [&](std::uint32_t i) {
+        return sites_.longValues[i]->first == oldName;
+      });
+      if (!found) {
+        return {};
+      }
+      value = slots_.number(at);
+    }
+    guess = value + 1;
+    newName = newNameOf(oldName, sites_.valueTrials[value]);
+    return newName;
+  }
   /// Views of the old names: made once all names are in.
   const nameSearch& oldNames() const {
     if (oldNames_.empty()) {
@@ -356,12 +374,7 @@ void renameInField(uilKeyedObject& object, std::size_t i, const renameTable& ren
 void renameValueReferences(const renameTable& renames,
                            const velmoVector<uilKeyedObject*>& objects) {
   valueNameFieldsOfTables fieldsOf;
-  // The object's fields, with the hashes of the long ones that may be an
-  // old name whole.
-  struct prepared {
-    const valueNameFields* fields;
-    std::array<std::uint64_t, kMaxKeyedFields> hashes;
-  };
+  using prepared = const valueNameFields*;
   auto fetchObject = [&](std::size_t at) { __builtin_prefetch(objects[at]); };
   auto fetchFields = [&](std::size_t at) {
     uilKeyedObject& object = *objects[at];
@@ -373,37 +386,24 @@ void renameValueReferences(const renameTable& renames,
       __builtin_prefetch(object.field(fields.inside[k]).data());
     }
   };
-  auto prepare = [&](std::size_t at) {
-    const uilKeyedObject& object = *objects[at];
-    prepared ready;
-    ready.fields = &fieldsOf.of(object.table());
-    for (std::size_t k = 0; k < ready.fields->wholeCount; ++k) {
-      const std::string_view field = object.field(ready.fields->whole[k]);
-      if (isLong(field)) {
-        ready.hashes[k] = nameHash(field);
-        renames.prefetch(ready.hashes[k]);
-      }
-    }
-    return ready;
-  };
+  auto prepare = [&](std::size_t at) { return &fieldsOf.of(objects[at]->table()); };
+  std::size_t guess = 0;
   aheadOf<prepared>(objects.size(), fetchObject, fetchFields, prepare,
-                    [&](std::size_t at, const prepared& ready) {
+                    [&](std::size_t at, const prepared& fields) {
                       uilKeyedObject& object = *objects[at];
-                      const valueNameFields& fields = *ready.fields;
-                      for (std::size_t k = 0; k < fields.wholeCount; ++k) {
-                        runText& field = object.field(fields.whole[k]);
+                      for (std::size_t k = 0; k < fields->wholeCount; ++k) {
+                        runText& field = object.field(fields->whole[k]);
                         if (!isLong(field)) {
                           continue;  // every old name is long
                         }
                         shortName made;
-                        const std::string_view newName =
-                            renames.find(field, ready.hashes[k], made);
+                        const std::string_view newName = renames.find(field, made, guess);
                         if (!newName.empty()) {
                           field = newName;
                         }
                       }
-                      for (std::size_t k = 0; k < fields.insideCount; ++k) {
-                        renameInField(object, fields.inside[k], renames);
+                      for (std::size_t k = 0; k < fields->insideCount; ++k) {
+                        renameInField(object, fields->inside[k], renames);
                       }
                     });
 }
@@ -532,12 +532,21 @@ class objectRenames {
     return {static_cast<std::uint32_t>(object), false};
   }
   /// The new name of the objects of that long name, or an empty name.
-  std::string_view find(std::string_view oldName, shortName& newName) const {
-    auto [at, found] = slots_.probe(nameHash(oldName), bearing(oldName));
-    if (!found) {
-      return {};
+  /// The object at the place guess is tried first, and guess moves behind
+  /// the object found: the controls of a form or group mostly name objects
+  /// in the order they stand in the file. Any object of the name will do,
+  /// since all of them take the same new name.
+  std::string_view find(std::string_view oldName, shortName& newName, std::size_t& guess) const {
+    std::size_t object = guess;
+    if (object >= sites_.objects.size() || sites_.objects[object]->name() != oldName) {
+      auto [at, found] = slots_.probe(nameHash(oldName), bearing(oldName));
+      if (!found) {
+        return {};
+      }
+      object = slots_.number(at);
     }
-    newName = newNameOf(oldName, sites_.objectTrials[slots_.number(at)]);
+    guess = object + 1;
+    newName = newNameOf(oldName, sites_.objectTrials[object]);
     return newName;
   }
 
@@ -549,6 +558,7 @@ class objectRenames {
 // Carries the renamed objects into the controls of every form and group: an
 // entry that is an old name takes the new one, written over its text.
 void renameObject(const objectRenames& renames, const velmoVector<uilKeyedObject*>& objects) {
+  std::size_t guess = 0;
   for (uilKeyedObject* object : objects) {
     runTextList* controls = object->controls();
     if (controls == nullptr) {
@@ -560,7 +570,7 @@ void renameObject(const objectRenames& renames, const velmoVector<uilKeyedObject
         continue;
       }
       shortName made;
-      const std::string_view newName = renames.find(name, made);
+      const std::string_view newName = renames.find(name, made, guess);
       if (!newName.empty()) {
         entry = newName;
       }
