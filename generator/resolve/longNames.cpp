@@ -288,39 +288,36 @@ class nameRegistry {
 // over them, made when a text long enough to hold one is met.
 class renameTable {
  public:
-  explicit renameTable(const longNameSites& sites) : sites_(sites) {
-    slots_.resize(sites.longValues.size());
-  }
+  explicit renameTable(const longNameSites& sites) : sites_(sites) {}
 
-  /// The i-th long value, whose old name has that hash (nameHash).
-  void add(std::size_t i, std::uint64_t hash) { slots_.place(static_cast<std::uint32_t>(i), hash); }
-  /// Starts loading where add puts the old name of that hash.
-  void prefetch(std::uint64_t hash) const { slots_.prefetch(hash); }
-
-  /// The new name of the value of that old name, or an empty name, for a
-  /// long name with its hash.
-  std::string_view find(std::string_view oldName, std::uint64_t hash, shortName& newName) const {
-    auto [at, found] =
-        slots_.probe(hash, [&](std::uint32_t i) { return sites_.longValues[i]->first == oldName; });
-    if (!found) {
-      return {};
-    }
-    newName = newNameOf(oldName, sites_.valueTrials[slots_.number(at)]);
-    return newName;
-  }
-  /// The same for a long name, trying the value at the place guess first;
-  /// guess moves behind the value found: objects mostly name the values in
-  /// the order of their names.
+  /// The new name of the value of a long old name, or an empty name,
+  /// trying the value at the place guess first; guess moves behind the value
+  /// found: objects mostly name the values in the order of their names.
   std::string_view find(std::string_view oldName, shortName& newName, std::size_t& guess) const {
+    const auto& longValues = sites_.longValues;
     std::size_t value = guess;
-    if (value >= sites_.longValues.size() || sites_.longValues[value]->first != oldName) {
-      auto [at, found] = slots_.probe(nameHash(oldName), [&](std::uint32_t i) {
-        return sites_.longValues[i]->first == oldName;
-      });
-      if (!found) {
-        return {};
+    if (value >= longValues.size() || longValues[value]->first != oldName) {
+      if (slots_.empty() && ++misses_ <= longValues.size() / 8 + 16) {
+        // The long values stand in the order of their old names.
+        auto at = std::lower_bound(longValues.begin(), longValues.end(), oldName,
+                                   [](runTextMap::iterator entry, std::string_view name) {
+                                     return std::string_view(entry->first) < name;
+                                   });
+        if (at == longValues.end() || (*at)->first != oldName) {
+          return {};
+        }
+        value = static_cast<std::size_t>(at - longValues.begin());
+      } else {
+        if (slots_.empty()) {
+          hashOldNames();
+        }
+        auto [at, found] = slots_.probe(
+            nameHash(oldName), [&](std::uint32_t i) { return longValues[i]->first == oldName; });
+        if (!found) {
+          return {};
+        }
+        value = slots_.number(at);
       }
-      value = slots_.number(at);
     }
     guess = value + 1;
     newName = newNameOf(oldName, sites_.valueTrials[value]);
@@ -337,8 +334,22 @@ class renameTable {
   }
 
  private:
+  // The old names by their place among the long values, hashed once the
+  // guesses miss often: until then a miss is a binary search, and when the
+  // references follow the values' order, no table is made.
+  void hashOldNames() const {
+    slots_.resize(sites_.longValues.size());
+    for (std::size_t i = 0; i < sites_.longValues.size(); ++i) {
+      if (i + kAhead < sites_.longValues.size()) {
+        __builtin_prefetch(&*sites_.longValues[i + kAhead]);
+      }
+      slots_.place(static_cast<std::uint32_t>(i), nameHash(sites_.longValues[i]->first));
+    }
+  }
+
   const longNameSites& sites_;
-  nameSlots slots_;
+  mutable nameSlots slots_;
+  mutable std::size_t misses_ = 0;
   mutable nameSearch oldNames_;
 };
 
@@ -357,7 +368,8 @@ void renameInField(uilKeyedObject& object, std::size_t i, const renameTable& ren
   std::string text(field);
   shortName newName;
   for (;;) {
-    replaceFirst(text, next, renames.find(next, nameHash(next), newName));
+    std::size_t anyPlace = 0;
+    replaceFirst(text, next, renames.find(next, newName, anyPlace));
     const std::string_view last = next;  // a view of the table's own text
     if (text.size() <= kMaxNameLength ||
         !renames.oldNames().smallestIn(text, &last, anyStart, next)) {
@@ -387,7 +399,9 @@ void renameValueReferences(const renameTable& renames,
     }
   };
   auto prepare = [&](std::size_t at) { return &fieldsOf.of(objects[at]->table()); };
-  std::size_t guess = 0;
+  // A guess for each place in the classes' lists of whole fields: each such
+  // field names its values in their order, apart from the others.
+  std::array<std::size_t, kMaxKeyedFields> guesses{};
   aheadOf<prepared>(objects.size(), fetchObject, fetchFields, prepare,
                     [&](std::size_t at, const prepared& fields) {
                       uilKeyedObject& object = *objects[at];
@@ -397,7 +411,7 @@ void renameValueReferences(const renameTable& renames,
                           continue;  // every old name is long
                         }
                         shortName made;
-                        const std::string_view newName = renames.find(field, made, guess);
+                        const std::string_view newName = renames.find(field, made, guesses[k]);
                         if (!newName.empty()) {
                           field = newName;
                         }
@@ -417,10 +431,10 @@ void renameValueReferences(const renameTable& renames,
 void renameEntries(runTextMap& values, const longNameSites& sites) {
   const auto& longValues = sites.longValues;
   velmoVector<std::uint32_t> moving;  // by their place among the long values
-  std::string_view last;  // the name, as it is now, of the last entry that stays
+  std::string_view last;              // the name, as it is now, of the last entry that stays
   bool anyStays = false;
   auto nextShort = values.end();
-  bool nextShortFound = false;
+  bool nextShortFound = longValues.size() == values.size();  // then there is none
   std::size_t i = 0;
   for (auto entry = values.begin(); entry != values.end(); ++entry) {
     if (i == longValues.size() || entry != longValues[i]) {
@@ -472,15 +486,13 @@ void shortenValueNames(runTextMap& values, velmoMap<std::string, valueOrigin>& o
   if (longValues.empty()) {
     return;
   }
-  renameTable renames(sites);
   sites.valueTrials.resize(longValues.size());
   using prepared = preparedName;
   auto prepare = [&](std::size_t i) {
     const std::string_view oldName = longValues[i]->first;
-    prepared made{newNameOf(oldName, kPlainName), 0, nameHash(oldName)};
+    prepared made{newNameOf(oldName, kPlainName), 0, 0};
     made.candidateHash = nameHash(made.candidate);
     registry.prefetch(made.candidateHash);
-    renames.prefetch(made.oldNameHash);
     return made;
   };
   auto fetchNode = [&](std::size_t i) { __builtin_prefetch(&*longValues[i]); };
@@ -491,7 +503,6 @@ void shortenValueNames(runTextMap& values, velmoMap<std::string, valueOrigin>& o
         const std::int32_t trial = registry.makeUniqueName(
             ahead.candidate, ahead.candidateHash, nameRegistry::madeValue(i), "value ", oldName);
         sites.valueTrials[i] = trial;
-        renames.add(i, ahead.oldNameHash);
         // The place it was read from goes with the value (the first of equal
         // new names wins, as for the values).
         if (!origins.empty()) {
@@ -500,7 +511,7 @@ void shortenValueNames(runTextMap& values, velmoMap<std::string, valueOrigin>& o
           }
         }
       });
-  renameValueReferences(renames, sites.objects);
+  renameValueReferences(renameTable(sites), sites.objects);
   renameEntries(values, sites);
 }
 
