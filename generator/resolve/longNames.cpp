@@ -61,21 +61,18 @@ void writeTrial(char* chars, long n) {
 // characters followed by its last ones, with the trial's digits over the end
 // unless it is the plain name.
 shortName newNameOf(std::string_view longName, std::int32_t trial) {
-  char chars[kMaxNameLength];
-  longName.copy(chars, kHalfName);
-  longName.copy(chars + kHalfName, kHalfName, longName.size() - kHalfName);
+  shortName name(std::string_view(longName.data(), kHalfName),
+                 std::string_view(longName.data() + longName.size() - kHalfName, kHalfName));
   if (trial != kPlainName) {
-    writeTrial(chars, trial);
+    writeTrial(name.data(), trial);
   }
-  return shortName(std::string_view(chars, kMaxNameLength));
+  return name;
 }
 
 // The candidate with its last characters replaced by the decimal digits of n.
-shortName trialName(const shortName& candidate, long n) {
-  char chars[kMaxNameLength];
-  std::string_view(candidate).copy(chars, kMaxNameLength);
-  writeTrial(chars, n);
-  return shortName(std::string_view(chars, kMaxNameLength));
+shortName trialName(shortName candidate, long n) {
+  writeTrial(candidate.data(), n);
+  return candidate;
 }
 
 // How far ahead of its use an item's memory starts loading: the walks over
