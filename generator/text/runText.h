@@ -50,7 +50,11 @@ class runText {
     }
     return *this;
   }
-  ~runText() { release(); }
+  ~runText() {
+    if (data_ != nullptr) {
+      release();
+    }
+  }
 
   /// The parts one after the other, copied once into a text of their joint
   /// size (no text is built on the way).
