@@ -353,13 +353,12 @@ class renameTable {
 // Replaces the first occurrence of each old name of the table, in ascending
 // name order, by its new name, as a call per name would. Only old names that
 // occur in the text can change it, so each round takes the smallest one
-// behind the last applied; the field is copied only when one occurs.
+// behind the last applied; the field, which is long, is copied only when one
+// occurs.
 void renameInField(uilKeyedObject& object, std::size_t i, const renameTable& renames) {
   const std::string_view field = object.field(i);
   std::string_view next;
-  // Old names are long: a text no longer than a new name holds none.
-  if (field.size() <= kMaxNameLength ||
-      !renames.oldNames().smallestIn(field, nullptr, anyStart, next)) {
+  if (!renames.oldNames().smallestIn(field, nullptr, anyStart, next)) {
     return;
   }
   std::string text(field);
@@ -414,7 +413,11 @@ void renameValueReferences(const renameTable& renames,
                         }
                       }
                       for (std::size_t k = 0; k < fields->insideCount; ++k) {
-                        renameInField(object, fields->inside[k], renames);
+                        // Old names are long: a text no longer than a new
+                        // name holds none.
+                        if (isLong(object.field(fields->inside[k]))) {
+                          renameInField(object, fields->inside[k], renames);
+                        }
                       }
                     });
 }
