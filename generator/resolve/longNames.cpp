@@ -38,11 +38,10 @@ using shortName = fixedName<kMaxNameLength>;
 constexpr std::int32_t kPlainName = -1;
 
 // What the walks over long names work out a few names ahead of each: its
-// short candidate with that candidate's hash, and the hash of the long name.
+// short candidate with that candidate's hash.
 struct preparedName {
   shortName candidate;
   std::uint64_t candidateHash;
-  std::uint64_t oldNameHash;
 };
 
 bool isLong(std::string_view name) {
@@ -250,11 +249,32 @@ class nameRegistry {
   /// comes with its hash (nameHash).
   std::int32_t makeUniqueName(const shortName& candidate, std::uint64_t hash, std::uint32_t number,
                               const char* kind, std::string_view oldName) {
-    auto [position, isTaken] = taken_.probe(hash, holding(candidate));
-    if (!isTaken) {
-      taken_.fill(position, number, hash);
+    if (takeCandidate(candidate, hash, number) == kFree) {
       return kPlainName;
     }
+    return takeTrialName(candidate, hash, number, kind, oldName);
+  }
+
+  /// What takeCandidate returns when the candidate was free.
+  static constexpr std::uint32_t kFree = nameSlots::npos;
+  /// Whether a number that holds a name is that of an object (its place).
+  static bool isObject(std::uint32_t number) { return number < kValueName; }
+  /// The first step of makeUniqueName: takes the candidate under the number
+  /// given and returns kFree when no name holds it, else returns the number
+  /// of what holds it and takes nothing.
+  std::uint32_t takeCandidate(const shortName& candidate, std::uint64_t hash,
+                              std::uint32_t number) {
+    auto [position, isTaken] = taken_.probe(hash, holding(candidate));
+    if (isTaken) {
+      return taken_.number(position);
+    }
+    taken_.fill(position, number, hash);
+    return kFree;
+  }
+  /// The rest of makeUniqueName, for a candidate that is taken.
+  std::int32_t takeTrialName(const shortName& candidate, std::uint64_t hash, std::uint32_t number,
+                             const char* kind, std::string_view oldName) {
+    const std::size_t position = taken_.probe(hash, holding(candidate)).first;
     auto next = nextTrials_.try_emplace(static_cast<std::uint32_t>(position), 0).first;
     for (long n = next->second; n <= kMaxUniqueTrial; ++n) {
       const shortName trial = trialName(candidate, n);
@@ -490,7 +510,7 @@ void shortenValueNames(runTextMap& values, velmoMap<std::string, valueOrigin>& o
   using prepared = preparedName;
   auto prepare = [&](std::size_t i) {
     const std::string_view oldName = longValues[i]->first;
-    prepared made{newNameOf(oldName, kPlainName), 0, 0};
+    prepared made{newNameOf(oldName, kPlainName), 0};
     made.candidateHash = nameHash(made.candidate);
     registry.prefetch(made.candidateHash);
     return made;
@@ -515,46 +535,34 @@ void shortenValueNames(runTextMap& values, velmoMap<std::string, valueOrigin>& o
   renameEntries(values, sites);
 }
 
-// The renamed objects: the old name of each, by the place of the first
-// object that bears it, which holds it until the objects take their new
-// names; the new name is that object's trial.
+// The long-named objects by their old names, for the controls that name
+// them: any object of a name will do, since all of them take the same new
+// name, its trial.
 class objectRenames {
-  auto bearing(std::string_view oldName) const {
-    return
-        [this, oldName](std::uint32_t object) { return sites_.objects[object]->name() == oldName; };
-  }
-
  public:
-  explicit objectRenames(const longNameSites& sites) : sites_(sites) {
-    slots_.resize(sites.longObjects);
-  }
+  explicit objectRenames(const longNameSites& sites) : sites_(sites) {}
 
-  /// Starts loading where a long name of that hash is looked up.
-  void prefetch(std::uint64_t hash) const { slots_.prefetch(hash); }
-  /// The place of the first object that bears the long name, and true; or
-  /// false, the object of that place taking the name from then on.
-  std::pair<std::uint32_t, bool> insert(std::string_view oldName, std::uint64_t hash,
-                                        std::size_t object) {
-    auto [at, found] = slots_.probe(hash, bearing(oldName));
-    if (found) {
-      return {slots_.number(at), true};
-    }
-    slots_.fill(at, static_cast<std::uint32_t>(object), hash);
-    return {static_cast<std::uint32_t>(object), false};
-  }
-  /// The new name of the objects of that long name, or an empty name.
-  /// The object at the place guess is tried first, and guess moves behind
-  /// the object found: the controls of a form or group mostly name objects
-  /// in the order they stand in the file. Any object of the name will do,
-  /// since all of them take the same new name.
+  /// The new name of the objects of that long name, or an empty name. The
+  /// objects at the place guess and the one behind it are tried first, and
+  /// guess moves behind the object found: the controls of a form or group
+  /// mostly name objects in the order they stand in the file, the group
+  /// itself or one other object between them.
   std::string_view find(std::string_view oldName, shortName& newName, std::size_t& guess) const {
+    const auto& objects = sites_.objects;
     std::size_t object = guess;
-    if (object >= sites_.objects.size() || sites_.objects[object]->name() != oldName) {
-      auto [at, found] = slots_.probe(nameHash(oldName), bearing(oldName));
-      if (!found) {
-        return {};
+    if (object >= objects.size() || objects[object]->name() != oldName) {
+      ++object;
+      if (object >= objects.size() || objects[object]->name() != oldName) {
+        if (slots_.empty()) {
+          hashNames();
+        }
+        auto [at, found] = slots_.probe(
+            nameHash(oldName), [&](std::uint32_t i) { return objects[i]->name() == oldName; });
+        if (!found) {
+          return {};
+        }
+        object = slots_.number(at);
       }
-      object = slots_.number(at);
     }
     guess = object + 1;
     newName = newNameOf(oldName, sites_.objectTrials[object]);
@@ -562,8 +570,24 @@ class objectRenames {
   }
 
  private:
+  // The long names by the place of each object, made at the first lookup
+  // the guesses do not answer.
+  void hashNames() const {
+    const auto& objects = sites_.objects;
+    slots_.resize(sites_.longObjects);
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+      if (i + kAhead < objects.size()) {
+        __builtin_prefetch(objects[i + kAhead]);
+      }
+      const std::string_view name = objects[i]->name();
+      if (isLong(name)) {
+        slots_.place(static_cast<std::uint32_t>(i), nameHash(name));
+      }
+    }
+  }
+
   const longNameSites& sites_;
-  nameSlots slots_;
+  mutable nameSlots slots_;
 };
 
 // Carries the renamed objects into the controls of every form and group: an
@@ -600,18 +624,23 @@ void shortenObjectNames(longNameSites& sites, nameRegistry& registry) {
   if (sites.longObjects == 0) {
     return;
   }
-  objectRenames renames(sites);
   sites.objectTrials.resize(sites.objects.size());
   const auto& objects = sites.objects;
+  // The long names whose candidate something else held already, by the
+  // place of the first object that bears each. A name whose candidate is
+  // free is borne by no object before (that one would hold it, or have
+  // found it held), and one whose candidate an object of the same name
+  // holds takes that object's name; only the others are looked up here, as
+  // few as the names that need a number.
+  nameTable<std::uint32_t, std::string_view> crowded;
   using prepared = preparedName;
   auto prepare = [&](std::size_t i) {
     const std::string_view oldName = objects[i]->name();
     prepared made{};
     if (isLong(oldName)) {
-      made = {newNameOf(oldName, kPlainName), 0, nameHash(oldName)};
+      made = {newNameOf(oldName, kPlainName), 0};
       made.candidateHash = nameHash(made.candidate);
       registry.prefetch(made.candidateHash);
-      renames.prefetch(made.oldNameHash);
     }
     return made;
   };
@@ -623,13 +652,21 @@ void shortenObjectNames(longNameSites& sites, nameRegistry& registry) {
         if (!isLong(oldName)) {
           return;
         }
-        auto [first, named] = renames.insert(oldName, ahead.oldNameHash, i);
-        sites.objectTrials[i] =
-            named ? sites.objectTrials[first]
-                  : registry.makeUniqueName(ahead.candidate, ahead.candidateHash,
-                                            static_cast<std::uint32_t>(i), "object ", oldName);
+        const auto number = static_cast<std::uint32_t>(i);
+        const std::uint32_t holder =
+            registry.takeCandidate(ahead.candidate, ahead.candidateHash, number);
+        if (holder == nameRegistry::kFree) {
+          sites.objectTrials[i] = kPlainName;
+        } else if (nameRegistry::isObject(holder) && objects[holder]->name() == oldName) {
+          sites.objectTrials[i] = sites.objectTrials[holder];
+        } else if (auto [first, isFirst] = crowded.insert(oldName, number); !isFirst) {
+          sites.objectTrials[i] = sites.objectTrials[crowded.value(first)];
+        } else {
+          sites.objectTrials[i] = registry.takeTrialName(ahead.candidate, ahead.candidateHash,
+                                                         number, "object ", oldName);
+        }
       });
-  renameObject(renames, objects);
+  renameObject(objectRenames(sites), objects);
   for (std::size_t i = 0; i < objects.size(); ++i) {
     const std::string_view oldName = objects[i]->name();
     if (isLong(oldName)) {
