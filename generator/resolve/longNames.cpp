@@ -13,7 +13,9 @@
 // wherever that stands, once nothing looks the old name up any more. The
 // tables are slots alone (nameSlots), sized once, that number the names by
 // where they stand: a long value by its place among the long values, an
-// object by its place in the file.
+// object by its place in the file. References mostly follow the order of
+// what they name, so each is first looked for behind the last one found;
+// the tables of old names are made only when that fails often.
 #include "generator/resolve/longNames.h"
 
 #include <algorithm>
