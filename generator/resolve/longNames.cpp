@@ -302,43 +302,109 @@ class nameRegistry {
   velmoHashMap<std::uint32_t, std::int32_t> nextTrials_;  // by the slot of the taken name
 };
 
+// Finds long names among names that stand elsewhere, by their place (the
+// text of a place is nameAt(place)): first at the place a guess gives and
+// the tries - 1 behind it, since references mostly follow the order of what
+// they name; then, when the names stand in their order, by a binary search;
+// and once those miss often (or at once for names in no order), by a hash of
+// every long name, made the first time it is needed.
+template <class NameAt>
+class placeLookup {
+ public:
+  /// count places, longCount of which hold long names.
+  placeLookup(std::size_t count, std::size_t longCount, NameAt nameAt, bool sorted,
+              std::size_t tries)
+      : count_(count), longCount_(longCount), nameAt_(nameAt), sorted_(sorted), tries_(tries) {}
+
+  /// The place of a name equal to the long text, or npos; guess moves
+  /// behind the place found.
+  std::size_t find(std::string_view name, std::size_t& guess) const {
+    std::size_t place = guess;
+    for (std::size_t tried = 0; tried < tries_ && place < count_; ++tried, ++place) {
+      if (nameAt_(place) == name) {
+        guess = place + 1;
+        return place;
+      }
+    }
+    if (slots_.empty() && sorted_ && ++misses_ <= count_ / 8 + 16) {
+      place = binarySearch(name);
+    } else {
+      if (slots_.empty()) {
+        hashNames();
+      }
+      auto [at, found] =
+          slots_.probe(nameHash(name), [&](std::uint32_t i) { return nameAt_(i) == name; });
+      place = found ? slots_.number(at) : npos;
+    }
+    if (place != npos) {
+      guess = place + 1;
+    }
+    return place;
+  }
+
+  static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
+ private:
+  std::size_t binarySearch(std::string_view name) const {
+    std::size_t low = 0;
+    std::size_t high = count_;
+    while (low < high) {
+      const std::size_t middle = low + (high - low) / 2;
+      if (std::string_view(nameAt_(middle)) < name) {
+        low = middle + 1;
+      } else {
+        high = middle;
+      }
+    }
+    return low < count_ && nameAt_(low) == name ? low : npos;
+  }
+
+  void hashNames() const {
+    slots_.resize(longCount_);
+    for (std::size_t i = 0; i < count_; ++i) {
+      const std::string_view name = nameAt_(i);
+      if (isLong(name)) {
+        slots_.place(static_cast<std::uint32_t>(i), nameHash(name));
+      }
+    }
+  }
+
+  std::size_t count_;
+  std::size_t longCount_;
+  NameAt nameAt_;
+  bool sorted_;
+  std::size_t tries_;
+  mutable nameSlots slots_;
+  mutable std::size_t misses_ = 0;
+};
+
+// The name of a place among the long values, and among the objects.
+struct longValueName {
+  const longNameSites* sites;
+  std::string_view operator()(std::size_t i) const { return sites->longValues[i]->first; }
+};
+struct objectName {
+  const longNameSites* sites;
+  std::string_view operator()(std::size_t i) const { return sites->objects[i]->name(); }
+};
+
 // The old names of the renamed values, by their place among the long values
 // (the entries hold them until the references are renamed), and a search
 // over them, made when a text long enough to hold one is met.
 class renameTable {
  public:
-  explicit renameTable(const longNameSites& sites) : sites_(sites) {}
+  explicit renameTable(const longNameSites& sites)
+      : sites_(sites),
+        places_(sites.longValues.size(), sites.longValues.size(), longValueName{&sites}, true, 1) {}
 
   /// The new name of the value of a long old name, or an empty name,
-  /// trying the value at the place guess first; guess moves behind the value
-  /// found: objects mostly name the values in the order of their names.
+  /// trying the value behind the one the guess last found first: objects
+  /// mostly name the values in the order of their names.
   std::string_view find(std::string_view oldName, shortName& newName, std::size_t& guess) const {
-    const auto& longValues = sites_.longValues;
-    std::size_t value = guess;
-    if (value >= longValues.size() || longValues[value]->first != oldName) {
-      if (slots_.empty() && ++misses_ <= longValues.size() / 8 + 16) {
-        // The long values stand in the order of their old names.
-        auto at = std::lower_bound(longValues.begin(), longValues.end(), oldName,
-                                   [](runTextMap::iterator entry, std::string_view name) {
-                                     return std::string_view(entry->first) < name;
-                                   });
-        if (at == longValues.end() || (*at)->first != oldName) {
-          return {};
-        }
-        value = static_cast<std::size_t>(at - longValues.begin());
-      } else {
-        if (slots_.empty()) {
-          hashOldNames();
-        }
-        auto [at, found] = slots_.probe(
-            nameHash(oldName), [&](std::uint32_t i) { return longValues[i]->first == oldName; });
-        if (!found) {
-          return {};
-        }
-        value = slots_.number(at);
-      }
+    const std::size_t value = places_.find(oldName, guess);
+    if (value == places_.npos) {
+      return {};
     }
-    guess = value + 1;
     newName = newNameOf(oldName, sites_.valueTrials[value]);
     return newName;
   }
@@ -353,22 +419,8 @@ class renameTable {
   }
 
  private:
-  // The old names by their place among the long values, hashed once the
-  // guesses miss often: until then a miss is a binary search, and when the
-  // references follow the values' order, no table is made.
-  void hashOldNames() const {
-    slots_.resize(sites_.longValues.size());
-    for (std::size_t i = 0; i < sites_.longValues.size(); ++i) {
-      if (i + kAhead < sites_.longValues.size()) {
-        __builtin_prefetch(&*sites_.longValues[i + kAhead]);
-      }
-      slots_.place(static_cast<std::uint32_t>(i), nameHash(sites_.longValues[i]->first));
-    }
-  }
-
   const longNameSites& sites_;
-  mutable nameSlots slots_;
-  mutable std::size_t misses_ = 0;
+  placeLookup<longValueName> places_;  // the long values stand in the order of their names
   mutable nameSearch oldNames_;
 };
 
@@ -542,54 +594,27 @@ void shortenValueNames(runTextMap& values, velmoMap<std::string, valueOrigin>& o
 // name, its trial.
 class objectRenames {
  public:
-  explicit objectRenames(const longNameSites& sites) : sites_(sites) {}
+  explicit objectRenames(const longNameSites& sites)
+      : sites_(sites),
+        places_(sites.objects.size(), sites.longObjects, objectName{&sites}, false, 2) {}
 
   /// The new name of the objects of that long name, or an empty name. The
-  /// objects at the place guess and the one behind it are tried first, and
-  /// guess moves behind the object found: the controls of a form or group
-  /// mostly name objects in the order they stand in the file, the group
-  /// itself or one other object between them.
+  /// objects behind the one the guess last found are tried first, that one
+  /// and the next: the controls of a form or group mostly name objects in
+  /// the order they stand in the file, the group itself or one other object
+  /// between them.
   std::string_view find(std::string_view oldName, shortName& newName, std::size_t& guess) const {
-    const auto& objects = sites_.objects;
-    std::size_t object = guess;
-    if (object >= objects.size() || objects[object]->name() != oldName) {
-      ++object;
-      if (object >= objects.size() || objects[object]->name() != oldName) {
-        if (slots_.empty()) {
-          hashNames();
-        }
-        auto [at, found] = slots_.probe(
-            nameHash(oldName), [&](std::uint32_t i) { return objects[i]->name() == oldName; });
-        if (!found) {
-          return {};
-        }
-        object = slots_.number(at);
-      }
+    const std::size_t object = places_.find(oldName, guess);
+    if (object == places_.npos) {
+      return {};
     }
-    guess = object + 1;
     newName = newNameOf(oldName, sites_.objectTrials[object]);
     return newName;
   }
 
  private:
-  // The long names by the place of each object, made at the first lookup
-  // the guesses do not answer.
-  void hashNames() const {
-    const auto& objects = sites_.objects;
-    slots_.resize(sites_.longObjects);
-    for (std::size_t i = 0; i < objects.size(); ++i) {
-      if (i + kAhead < objects.size()) {
-        __builtin_prefetch(objects[i + kAhead]);
-      }
-      const std::string_view name = objects[i]->name();
-      if (isLong(name)) {
-        slots_.place(static_cast<std::uint32_t>(i), nameHash(name));
-      }
-    }
-  }
-
   const longNameSites& sites_;
-  mutable nameSlots slots_;
+  placeLookup<objectName> places_;
 };
 
 // Carries the renamed objects into the controls of every form and group: an
