@@ -12,20 +12,20 @@
 #include <string_view>
 
 #include "generator/objects/uilObjectKind.h"
+#include "generator/text/sourceLine.h"
 
 /// How an attribute line gives its value, as a view of the line or of
 /// scratch; the stream is there for a value that stands on the next line.
-using attributeValueReader = std::string_view (*)(std::istream& in, const std::string& line,
+using attributeValueReader = std::string_view (*)(std::istream& in, const lineView& line,
                                                   std::string& scratch);
 
 /// The value of an attribute line: its assignment when the line holds ";",
 /// otherwise the continuation value of the next line, which is consumed.
-std::string_view lineOrNextLineValue(std::istream& in, const std::string& line,
-                                     std::string& scratch);
+std::string_view lineOrNextLineValue(std::istream& in, const lineView& line, std::string& scratch);
 /// The assignment on the line itself; no look at the next line.
-std::string_view assignedValue(std::istream& in, const std::string& line, std::string& scratch);
+std::string_view assignedValue(std::istream& in, const lineView& line, std::string& scratch);
 /// The double-quoted text of the line.
-std::string_view quotedValue(std::istream& in, const std::string& line, std::string& scratch);
+std::string_view quotedValue(std::istream& in, const lineView& line, std::string& scratch);
 
 /// What the resolvers do with a field, as bits.
 enum fieldUse : unsigned {
@@ -61,9 +61,9 @@ struct objectTable {
   const char* otherPrefix;
   /// The class reads and writes a controls section.
   bool hasControls;
-  /// A text every key holds, at its start in every table so far: a line
-  /// without it holds no key, and a key that begins with it stands in a
-  /// line only where it does, so a line is searched once, not once per key.
+  /// A text every key begins with: a line without it holds no key, and a
+  /// key stands in a line only where it does, so a line is searched once,
+  /// not once per key.
   std::string_view everyKeyHolds;
 };
 

@@ -10,10 +10,12 @@
 #include "generator/objects/objectTable.h"
 #include "generator/text/runText.h"
 #include "generator/text/runTextContainers.h"
+#include "generator/text/sourceLine.h"
 
 /// True for the lines an arguments section passes over: lines with "{" or
 /// "arguments", comment lines and blank lines.
-bool isSkippedArgumentLine(const std::string& line);
+bool isSkippedArgumentLine(std::string_view line);
+bool isSkippedArgumentLine(const lineView& line);
 
 /// Reads an arguments section up to its "}". A line is tested against the
 /// table's keys in its tested order, and the first key it holds sets its

@@ -322,8 +322,9 @@ TEST(uilObject, listOwnsItsObjects) {
 
 namespace {
 
-// A line without the table's common text is spared the key tests: so every
-// key must hold it, and the tested order must name every field once.
+// A line without the table's common text is spared the key tests, and a key
+// is looked for only where the text stands: so every key must begin with
+// it, and the tested order must name every field once.
 TEST(objectTable, everyKeyHoldsTheCommonTextAndIsTestedOnce) {
   for (const objectTable* table :
        {&uilForm::kTable, &uilGroup::kTable, &uilHandler::kTable, &uilAtom::kTable}) {
@@ -335,7 +336,7 @@ TEST(objectTable, everyKeyHoldsTheCommonTextAndIsTestedOnce) {
     }
     EXPECT_EQ(std::vector<int>(table->fields.size(), 1), tested);
     for (const keyedField& field : table->fields) {
-      EXPECT_NE(std::string_view::npos, field.key.find(table->everyKeyHolds)) << field.key;
+      EXPECT_TRUE(field.key.starts_with(table->everyKeyHolds)) << field.key;
     }
   }
 }

@@ -173,7 +173,7 @@ void readFileTreeAt(const std::string& reference, uilNode* node, const std::stri
 
 }  // namespace
 
-uilObject* createObject(const std::string& line) {
+uilObject* createObject(std::string_view line) {
   // Views of the line: the object copies both texts into its own.
   std::string nameScratch;
   std::string classScratch;

@@ -23,7 +23,7 @@ constexpr std::size_t kMaxHandlerDepth = 200;
 /// the class text "QarnForm", a uilGroup for "QarnGroup", a uilHandler for
 /// "QarnFormHandler", and a uilAtom for any other class text. The token
 /// errors of the header pass through.
-uilObject* createObject(const std::string& line);
+uilObject* createObject(std::string_view line);
 
 /// The name searched for a file reference: the reference itself, or the part
 /// that the "$" rule cuts from it.

@@ -17,35 +17,38 @@ uilFile::~uilFile() {
 
 void uilFile::readSource(std::istream& in, bool valueOrigins) {
   bool noLineYet = true;
-  std::string line;
-  while (readSourceLine(in, line)) {
+  sourceLineReader lines(in);
+  lineView line;
+  std::string nameScratch;
+  std::string textScratch;
+  while (lines.next(line)) {
     noLineYet = false;
     // Comment, blank and brace lines: the braces are those the object readers
     // leave behind, and a header or value statement holding a brace goes too.
     if (isPassedOverLine(line)) {
       continue;
     }
+    const std::string_view text = line.text;
     if (isValueStatement(line)) {
-      std::string name = readValueName(line);
+      const std::string_view name = valueNameView(text, nameScratch);
       const long statementLine = sourceLinesRead(in);
-      std::string text = readValueText(in, line);
+      const std::string_view value = valueTextView(in, text, textScratch);
       // The first definition of a name wins. Sources mostly define their
       // values in ascending order: each is tried at the end first.
       const std::size_t before = values_.size();
-      values_.emplace_hint(values_.end(), runText::growing(name), std::move(text));
+      values_.emplace_hint(values_.end(), runText::growing(name), value);
       if (values_.size() != before && valueOrigins) {
-        valueOrigins_.emplace_hint(valueOrigins_.end(), std::move(name),
-                                   valueOrigin{nullptr, statementLine});
+        valueOrigins_.emplace_hint(valueOrigins_.end(), name, valueOrigin{nullptr, statementLine});
       }
       continue;
     }
     // A string table's first line and an object header still go on to the
     // include test below.
     if (isStringTableStatement(line)) {
-      readStringTable(in, line, stringTableLines_);
+      readStringTable(in, text, stringTableLines_);
     }
-    if (isObjectStatement(line)) {
-      std::unique_ptr<uilObject> object(createObject(line));
+    if (isObjectStatement(text)) {
+      std::unique_ptr<uilObject> object(createObject(text));
       keyed(*object).setOrigin(nullptr, sourceLinesRead(in));
       object->readArguments(in);
       object->readControls(in);
@@ -58,7 +61,7 @@ void uilFile::readSource(std::istream& in, bool valueOrigins) {
       object.release();  // the list holds it now
     }
     if (isIncludeLine(line)) {
-      includeLines_.push_back(line);
+      includeLines_.emplace_back(text);
     }
   }
   if (noLineYet && in.eof()) {

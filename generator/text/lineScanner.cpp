@@ -1,7 +1,12 @@
 // The token scanner: line tests and value cutting for form-handler sources.
 #include "generator/text/lineScanner.h"
 
+#include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "generator/errors/uilException.h"
 #include "generator/text/sourceLine.h"
@@ -23,26 +28,29 @@ constexpr const char* kUserDefinedDetail = "user_defined";
 
 // The first character at or after from that is not a space (code 32 only);
 // npos when there is none.
-std::string::size_type firstNonSpace(const std::string& line, std::string::size_type from) {
-  return line.find_first_not_of(' ', from);
+std::size_t firstNonSpace(std::string_view line, std::size_t from) {
+  for (std::size_t i = from; i < line.size(); ++i) {
+    if (line[i] != ' ') {
+      return i;
+    }
+  }
+  return npos;
 }
 
 // The blank-stripped text from begin up to end.
-std::string strippedRange(const std::string& line, std::string::size_type begin,
-                          std::string::size_type end);
+std::string strippedRange(std::string_view line, std::size_t begin, std::size_t end);
 
 // The name of a header or value statement: from the position behind the
 // keyword up to the first ":" at or after it.
-std::string_view nameBeforeColon(const std::string& line, std::string::size_type from,
-                                 std::string& scratch) {
-  std::string::size_type colon = line.find(':', from);
-  if (colon == std::string::npos) {
-    throw uilTokenError(kColonDetail, kCantFind, line);
+std::string_view nameBeforeColon(std::string_view line, std::size_t from, std::string& scratch) {
+  std::size_t colon = line.find(':', from);
+  if (colon == npos) {
+    throw uilTokenError(kColonDetail, kCantFind, std::string(line));
   }
-  return strippedView(std::string_view(line).substr(from, colon - from), scratch);
+  return strippedView(line.substr(from, colon - from), scratch);
 }
 
-std::string nameBeforeColon(const std::string& line, std::string::size_type from) {
+std::string nameBeforeColon(std::string_view line, std::size_t from) {
   std::string scratch;
   return std::string(nameBeforeColon(line, from, scratch));
 }
@@ -72,7 +80,7 @@ void eachKeptChar(std::string_view text, Keep keep) {
 void stripBlanks(std::string& text) {
   // The kept characters move forward in place: each is written at or before
   // the place it is read from.
-  std::string::size_type kept = 0;
+  std::size_t kept = 0;
   eachKeptChar(text, [&](char c) { text[kept++] = c; });
   text.resize(kept);
 }
@@ -96,6 +104,70 @@ std::string strippedCopy(std::string_view line) {
   return copy;
 }
 
+namespace {
+
+constexpr std::uint64_t kEveryByte = 0x0101010101010101ull;
+
+// True when one of the eight bytes of word is c: the classic test for a
+// zero byte, on the bytes that are c turned into zeros.
+bool wordHolds(std::uint64_t word, char c) {
+  const std::uint64_t zeroed = word ^ (kEveryByte * static_cast<unsigned char>(c));
+  return ((zeroed - kEveryByte) & ~zeroed & (kEveryByte << 7)) != 0;
+}
+
+std::uint64_t wordAt(const char* at) {
+  std::uint64_t word;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
+
+// True when the text holds a space, a tab or a double quote. The texts are
+// short: eight bytes are tested at a time (the last eight overlapping the
+// ones before), sixteen when the text is long enough.
+bool holdsBlankOrQuote(std::string_view text) {
+  const char* bytes = text.data();
+  const std::size_t size = text.size();
+  if (size < 8) {
+    for (char c : text) {
+      if (c == ' ' || c == '\t' || c == '"') {
+        return true;
+      }
+    }
+    return false;
+  }
+  std::size_t at = 0;
+#if defined(__SSE2__)
+  const __m128i space = _mm_set1_epi8(' ');
+  const __m128i tab = _mm_set1_epi8('\t');
+  const __m128i quote = _mm_set1_epi8('"');
+  auto blockHolds = [&](const char* block) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block));
+    const __m128i any = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, space), _mm_cmpeq_epi8(v, tab)),
+                                     _mm_cmpeq_epi8(v, quote));
+    return _mm_movemask_epi8(any) != 0;
+  };
+  if (size >= 16) {
+    for (; at + 16 <= size; at += 16) {
+      if (blockHolds(bytes + at)) {
+        return true;
+      }
+    }
+    return at < size && blockHolds(bytes + size - 16);
+  }
+#endif
+  auto wordHoldsAny = [](std::uint64_t word) {
+    return wordHolds(word, ' ') || wordHolds(word, '\t') || wordHolds(word, '"');
+  };
+  for (; at + 8 <= size; at += 8) {
+    if (wordHoldsAny(wordAt(bytes + at))) {
+      return true;
+    }
+  }
+  return at < size && wordHoldsAny(wordAt(bytes + size - 8));
+}
+
+}  // namespace
+
 std::string_view strippedView(std::string_view text, std::string& scratch) {
   // Blanks in front of the first other character are never quoted, and
   // those behind the last one are not either when no quote stands between:
@@ -110,29 +182,140 @@ std::string_view strippedView(std::string_view text, std::string& scratch) {
     --end;
   }
   const std::string_view inside = text.substr(begin, end - begin);
-  // Three searches of the library, each many characters at a time.
-  for (char c : {' ', '\t', '"'}) {
-    if (std::memchr(inside.data(), c, inside.size()) != nullptr) {
-      scratch = strippedCopy(text);
-      return scratch;
-    }
+  if (holdsBlankOrQuote(inside)) {
+    scratch = strippedCopy(text);
+    return scratch;
   }
   return inside;
 }
 
 namespace {
 
-std::string strippedRange(const std::string& line, std::string::size_type begin,
-                          std::string::size_type end) {
+std::string strippedRange(std::string_view line, std::size_t begin, std::size_t end) {
   // Most ranges are only trimmed: made straight from the line.
   std::string scratch;
-  return std::string(strippedView(std::string_view(line).substr(begin, end - begin), scratch));
+  return std::string(strippedView(line.substr(begin, end - begin), scratch));
 }
 
 }  // namespace
 
 bool containsText(std::string_view line, std::string_view word) {
-  return line.find(word) != npos;
+  return findText(line, word) != npos;
+}
+
+namespace {
+
+// Hands visit each place at or after from where word stands in line, in
+// order, until visit returns true; returns that place, or npos. Each
+// candidate holds the word's first and last characters where the word would
+// have them, sixteen places tried at a time; only those are compared whole.
+template <class Visit>
+[[gnu::always_inline]] inline std::size_t eachPlaceOf(std::string_view line, std::string_view word,
+                                                      std::size_t from, Visit visit) {
+  const std::size_t length = word.size();
+  if (from > line.size() || line.size() - from < length) {
+    return npos;
+  }
+  if (length == 0) {
+    return visit(from) ? from : npos;
+  }
+  const char* bytes = line.data();
+  const std::size_t last = line.size() - length;  // the last place the word fits
+  const char* inner = word.data() + 1;
+  const std::size_t innerLength = length >= 2 ? length - 2 : 0;
+  const char head = word.front();
+  const char tail = word.back();
+  // Only between the first and the last character: the candidate has both.
+  auto standsAt = [&](std::size_t at) {
+    for (std::size_t i = 0; i < innerLength; ++i) {
+      if (bytes[at + 1 + i] != inner[i]) {
+        return false;
+      }
+    }
+    return visit(at);
+  };
+  std::size_t at = from;
+#if defined(__SSE2__)
+  const __m128i heads = _mm_set1_epi8(head);
+  const __m128i tails = _mm_set1_epi8(tail);
+  // The sixteen places from base, less those below skip.
+  auto tryBlock = [&](std::size_t base, unsigned skip) -> std::size_t {
+    const __m128i first =
+        _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + base)), heads);
+    const __m128i final = _mm_cmpeq_epi8(
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + base + length - 1)), tails);
+    unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(first, final)));
+    for (hits &= ~0u << skip; hits != 0; hits &= hits - 1) {
+      const std::size_t candidate = base + static_cast<std::size_t>(__builtin_ctz(hits));
+      if (standsAt(candidate)) {
+        return candidate;
+      }
+    }
+    return npos;
+  };
+  for (; at + 15 <= last; at += 16) {
+    if (const std::size_t found = tryBlock(at, 0); found != npos) {
+      return found;
+    }
+  }
+  if (at <= last && last >= 15) {
+    // The last sixteen places, overlapping those tried already.
+    const std::size_t base = last - 15;
+    return tryBlock(base, static_cast<unsigned>(at - base));
+  }
+  if (at <= last && line.size() >= 16) {
+    // Fewer than sixteen places in a text of sixteen bytes or more: the
+    // first characters from the text's first sixteen bytes, the last ones
+    // from its last sixteen, where the last character of the place p stands
+    // at p + 15 - last.
+    const unsigned firsts = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)), heads)));
+    const unsigned lasts = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + line.size() - 16)), tails)));
+    unsigned hits = firsts & (lasts >> (15 - last)) & ((2u << last) - 1);
+    for (hits &= ~0u << at; hits != 0; hits &= hits - 1) {
+      const std::size_t candidate = static_cast<std::size_t>(__builtin_ctz(hits));
+      if (standsAt(candidate)) {
+        return candidate;
+      }
+    }
+    return npos;
+  }
+#endif
+  for (; at <= last; ++at) {
+    if (bytes[at] == head && bytes[at + length - 1] == tail && standsAt(at)) {
+      return at;
+    }
+  }
+  return npos;
+}
+
+}  // namespace
+
+std::size_t findText(std::string_view line, std::string_view word, std::size_t from) {
+  if (word.size() == 1) {
+    if (from >= line.size()) {
+      return npos;
+    }
+    const void* at = std::memchr(line.data() + from, word[0], line.size() - from);
+    return at == nullptr ? npos
+                         : static_cast<std::size_t>(static_cast<const char*>(at) - line.data());
+  }
+  return eachPlaceOf(line, word, from, [](std::size_t) { return true; });
+}
+
+std::size_t findEveryText(std::string_view line, std::string_view word, std::size_t* places,
+                          std::size_t most) {
+  std::size_t count = 0;
+  eachPlaceOf(line, word, 0, [&](std::size_t at) {
+    if (count == most) {
+      ++count;
+      return true;
+    }
+    places[count++] = at;
+    return false;
+  });
+  return count;
 }
 
 bool beginsWithText(std::string_view line, std::string_view word) {
@@ -204,6 +387,17 @@ bool isBlankLine(std::string_view line) {
   return firstNonBlank(line) == npos;
 }
 
+bool isIncludeLine(const lineView& line) {
+  if (!containsText(line.text, "include") || !containsText(line.text, "file")) {
+    return false;
+  }
+  if (!line.holds(kCommentMark)) {
+    return true;
+  }
+  // The line holds a "!", so a first character that is no blank.
+  return line.text[0] != '!' && line.text[line.first] != '!';
+}
+
 bool isIncludeLine(std::string_view line) {
   if (!containsText(line, "include") || !containsText(line, "file")) {
     return false;
@@ -230,137 +424,166 @@ bool isStringTableStatement(std::string_view line) {
   return beginsWithText(line, "value") && containsText(line, "string_table");
 }
 
+bool isValueStatement(const lineView& line) {
+  return beginsWithText(line.text, "value") &&
+         !(line.holds(kLetterGMark) && containsText(line.text, "string_table"));
+}
+
+bool isStringTableStatement(const lineView& line) {
+  return beginsWithText(line.text, "value") && line.holds(kLetterGMark) &&
+         containsText(line.text, "string_table");
+}
+
 bool isObjectStatement(std::string_view line) {
   return beginsWithText(line, "object");
 }
 
-std::string readObjectName(const std::string& line) {
+std::string readObjectName(std::string_view line) {
   return nameBeforeColon(line, std::string_view("object").size());
 }
 
-std::string_view objectNameView(const std::string& line, std::string& scratch) {
+std::string_view objectNameView(std::string_view line, std::string& scratch) {
   return nameBeforeColon(line, std::string_view("object").size(), scratch);
 }
 
-std::string readObjectClass(const std::string& line) {
+std::string readObjectClass(std::string_view line) {
   std::string scratch;
   return std::string(objectClassView(line, scratch));
 }
 
-std::string_view objectClassView(const std::string& line, std::string& scratch) {
-  std::string::size_type qarn = line.find("Qarn");
-  if (qarn == std::string::npos) {
-    throw uilTokenError(kQarnDetail, kCantFind, line);
+std::string_view objectClassView(std::string_view line, std::string& scratch) {
+  std::size_t qarn = findText(line, "Qarn");
+  if (qarn == npos) {
+    throw uilTokenError(kQarnDetail, kCantFind, std::string(line));
   }
-  return strippedView(std::string_view(line).substr(qarn), scratch);
+  return strippedView(line.substr(qarn), scratch);
 }
 
-std::string readValueName(const std::string& line) {
+std::string readValueName(std::string_view line) {
   return nameBeforeColon(line, std::string_view("value").size());
 }
 
-std::string readColonValue(const std::string& line) {
-  std::string::size_type colon = line.find(':');
-  if (colon == std::string::npos) {
+std::string_view valueNameView(std::string_view line, std::string& scratch) {
+  return nameBeforeColon(line, std::string_view("value").size(), scratch);
+}
+
+std::string readColonValue(std::string_view line) {
+  std::size_t colon = line.find(':');
+  if (colon == npos) {
     return std::string();
   }
   // The ";" that ends the value is the first one behind the colon, so a
   // stray ";" in front of it cannot make the value run backwards.
-  std::string::size_type semicolon = line.find(';', colon + 1);
-  if (semicolon == std::string::npos) {
+  std::size_t semicolon = line.find(';', colon + 1);
+  if (semicolon == npos) {
     semicolon = line.size();
   }
   return strippedRange(line, colon + 1, semicolon);
 }
 
-std::string readColonValueHead(const std::string& line) {
-  std::string::size_type colon = line.find(':');
-  if (colon == std::string::npos) {
+std::string readColonValueHead(std::string_view line) {
+  std::size_t colon = line.find(':');
+  if (colon == npos) {
     return std::string();
   }
   return strippedRange(line, colon + 1, line.size());
 }
 
-std::string readValueBeforeSemicolon(const std::string& line) {
-  std::string::size_type semicolon = line.find(';');
-  if (semicolon == std::string::npos) {
-    throw uilTokenError(kSemicolonDetail, kMissing, line);
+std::string readValueBeforeSemicolon(std::string_view line) {
+  std::size_t semicolon = line.find(';');
+  if (semicolon == npos) {
+    throw uilTokenError(kSemicolonDetail, kMissing, std::string(line));
   }
   // The ";" is no space, so the first non-space stands at or before it.
   return strippedRange(line, firstNonSpace(line, 0), semicolon);
 }
 
-std::string readAssignedValue(const std::string& line) {
+std::string readAssignedValue(std::string_view line) {
   std::string scratch;
   return std::string(assignedValueView(line, scratch));
 }
 
-std::string_view assignedValueView(const std::string& line, std::string& scratch) {
-  std::string::size_type equals = line.find('=');
-  if (equals == std::string::npos) {
-    throw uilTokenError(kEqualsDetail, kCantFind, line);
+std::string_view assignedValueView(std::string_view line, std::string& scratch) {
+  std::size_t equals = line.find('=');
+  if (equals == npos) {
+    throw uilTokenError(kEqualsDetail, kCantFind, std::string(line));
   }
-  std::string::size_type first = firstNonSpace(line, equals + 1);
-  std::string::size_type semicolon =
-      first == std::string::npos ? std::string::npos : line.find(';', first);
-  if (semicolon == std::string::npos) {
-    throw uilTokenError(kSemiColumnDetail, kCantFind, line);
+  std::size_t first = firstNonSpace(line, equals + 1);
+  std::size_t semicolon = first == npos ? npos : line.find(';', first);
+  if (semicolon == npos) {
+    throw uilTokenError(kSemiColumnDetail, kCantFind, std::string(line));
   }
-  return strippedView(std::string_view(line).substr(first, semicolon - first), scratch);
+  return strippedView(line.substr(first, semicolon - first), scratch);
 }
 
-std::string readQuotedText(const std::string& line) {
-  std::string::size_type open = line.find('"');
-  if (open == std::string::npos) {
-    throw uilTokenError(kQuoteDetail, kMissing, line);
+std::string readQuotedText(std::string_view line) {
+  std::size_t open = line.find('"');
+  if (open == npos) {
+    throw uilTokenError(kQuoteDetail, kMissing, std::string(line));
   }
-  std::string::size_type first = firstNonSpace(line, open + 1);
-  std::string::size_type close =
-      first == std::string::npos ? std::string::npos : line.find('"', first);
-  if (close == std::string::npos) {
-    throw uilTokenError(kQuoteDetail, kMissing, line);
+  std::size_t first = firstNonSpace(line, open + 1);
+  std::size_t close = first == npos ? npos : line.find('"', first);
+  if (close == npos) {
+    throw uilTokenError(kQuoteDetail, kMissing, std::string(line));
   }
-  return line.substr(first, close - first);
+  return std::string(line.substr(first, close - first));
 }
 
-std::string readUserDefinedName(const std::string& line) {
-  std::string::size_type word = line.find("user_defined");
-  if (word == std::string::npos) {
-    throw uilTokenError(kUserDefinedDetail, kCantFind, line);
-  }
-  std::string::size_type space = line.find(' ', word);
-  std::string::size_type first =
-      space == std::string::npos ? std::string::npos : firstNonSpace(line, space);
-  std::string::size_type semicolon =
-      first == std::string::npos ? std::string::npos : line.find(';', first);
-  if (semicolon == std::string::npos) {
-    throw uilTokenError(kSemiColumnDetail, kCantFind, line);
-  }
-  return strippedRange(line, first, semicolon);
+std::string readUserDefinedName(std::string_view line) {
+  std::string scratch;
+  return std::string(userDefinedNameView(line, scratch));
 }
 
-std::string readValueText(std::istream& in, const std::string& line) {
+std::string_view userDefinedNameView(std::string_view line, std::string& scratch) {
+  std::size_t word = findText(line, "user_defined");
+  if (word == npos) {
+    throw uilTokenError(kUserDefinedDetail, kCantFind, std::string(line));
+  }
+  std::size_t space = line.find(' ', word);
+  std::size_t first = space == npos ? npos : firstNonSpace(line, space);
+  std::size_t semicolon = first == npos ? npos : line.find(';', first);
+  if (semicolon == npos) {
+    throw uilTokenError(kSemiColumnDetail, kCantFind, std::string(line));
+  }
+  return strippedView(line.substr(first, semicolon - first), scratch);
+}
+
+std::string readValueText(std::istream& in, std::string_view line) {
+  std::string scratch;
+  return std::string(valueTextView(in, line, scratch));
+}
+
+std::string_view valueTextView(std::istream& in, std::string_view line, std::string& scratch) {
   if (hasSemicolon(line)) {
-    return readColonValue(line);
+    // readColonValue, as a view where it can be.
+    std::size_t colon = line.find(':');
+    if (colon == npos) {
+      return std::string_view();
+    }
+    std::size_t semicolon = line.find(';', colon + 1);
+    if (semicolon == npos) {
+      semicolon = line.size();
+    }
+    return strippedView(line.substr(colon + 1, semicolon - colon - 1), scratch);
   }
   // Continuation lines are value text whatever they hold: comments, braces
   // and blank lines included.
-  std::string text = readColonValueHead(line);
+  scratch = readColonValueHead(line);
   std::string next;
   while (readSourceLine(in, next)) {
     if (hasSemicolon(next)) {
-      text += readValueBeforeSemicolon(next);
+      scratch += readValueBeforeSemicolon(next);
       break;
     }
-    text += strippedCopy(next);
+    scratch += strippedCopy(next);
   }
-  return text;
+  return scratch;
 }
 
-void readStringTable(std::istream& in, const std::string& line, velmoStringList& lines) {
+void readStringTable(std::istream& in, std::string_view line, velmoStringList& lines) {
   // The first line may hold the whole table, yet the table runs on: only the
   // lines behind it are tested for the end.
-  lines.push_back(line);
+  lines.emplace_back(line);
   std::string next;
   while (readSourceLine(in, next)) {
     lines.push_back(next);

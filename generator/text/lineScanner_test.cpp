@@ -51,6 +51,27 @@ TEST(lineScanner, stripBlanks) {
   }
 }
 
+// Texts of every length up to 40 over blanks, quotes and letters, each blank
+// or quote alone at every place: the view agrees with the copy whatever
+// stands where.
+TEST(lineScanner, strippedViewAgreesWithTheCopy) {
+  std::string scratch;
+  for (std::size_t size = 0; size <= 40; ++size) {
+    for (char odd : {' ', '\t', '"'}) {
+      for (std::size_t at = 0; at <= size; ++at) {
+        std::string text(size, 'x');
+        if (at < size) {
+          text[at] = odd;
+        }
+        SCOPED_TRACE(text);
+        EXPECT_EQ(strippedCopy(text), strippedView(text, scratch));
+        const std::string framed = " \t" + text + "\t ";
+        EXPECT_EQ(strippedCopy(framed), strippedView(framed, scratch));
+      }
+    }
+  }
+}
+
 // ---- Line tests ----------------------------------------------------------------
 
 TEST(lineScanner, commentBlankAndIncludeLines) {
@@ -80,6 +101,11 @@ TEST(lineScanner, commentBlankAndIncludeLines) {
     EXPECT_EQ(c.comment, isCommentLine(c.line));
     EXPECT_EQ(c.blank, isBlankLine(c.line));
     EXPECT_EQ(c.include, isIncludeLine(c.line));
+    // The same answers from the line's description.
+    const lineView line = describedLine(c.line);
+    EXPECT_EQ(c.include, isIncludeLine(line));
+    EXPECT_EQ(openingOf(std::string_view(c.line)), openingOf(line));
+    EXPECT_EQ(isPassedOverLine(std::string_view(c.line)), isPassedOverLine(line));
   }
 }
 
@@ -94,6 +120,49 @@ TEST(lineScanner, wordTests) {
   EXPECT_FALSE(hasOpenBrace("x }"));
   EXPECT_TRUE(beginsWithText("object a", "object"));
   EXPECT_FALSE(beginsWithText(" object a", "object"));
+}
+
+// Lines made of a few letters, so that words occur, overlap and nearly occur
+// at every place; lengths around the sixteen places tried at once.
+TEST(lineScanner, findTextAgreesWithAPlainSearch) {
+  const std::string_view words[] = {
+      "a", "ab", "aba", "abab", "arguments", "b_ab", "aaaaaaaaaaaaaaaaa", ""};
+  unsigned seed = 7;
+  auto nextLetter = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return "ab_gu"[(seed >> 16) % 5];
+  };
+  for (std::size_t size = 0; size <= 70; ++size) {
+    for (int round = 0; round < 4; ++round) {
+      std::string line;
+      for (std::size_t i = 0; i < size; ++i) {
+        line += nextLetter();
+      }
+      if (round == 3 && size >= 9) {
+        line.replace(size - 9, 9, "arguments");  // at the very end
+      }
+      for (std::string_view word : words) {
+        SCOPED_TRACE(line + " / " + std::string(word));
+        for (std::size_t from = 0; from <= size + 1; ++from) {
+          EXPECT_EQ(std::string_view(line).find(word, from), findText(line, word, from)) << from;
+        }
+        if (word.empty()) {
+          continue;
+        }
+        std::vector<std::size_t> plain;
+        for (std::size_t at = line.find(word); at != std::string::npos;
+             at = line.find(word, at + 1)) {
+          plain.push_back(at);
+        }
+        std::size_t places[80];
+        const std::size_t count = findEveryText(line, word, places, 80);
+        EXPECT_EQ(plain, std::vector<std::size_t>(places, places + count));
+        if (plain.size() > 2) {
+          EXPECT_EQ(3u, findEveryText(line, word, places, 2)) << "more than it may hold";
+        }
+      }
+    }
+  }
 }
 
 TEST(lineScanner, isAllDigits) {
@@ -142,12 +211,18 @@ TEST(lineScanner, fileLevelStatements) {
     EXPECT_EQ(c.stringTable, isStringTableStatement(c.line));
     EXPECT_EQ(c.object, isObjectStatement(c.line));
     EXPECT_EQ(c.include, isIncludeLine(c.line));
+    // The same answers from the line's description.
+    const lineView line = describedLine(c.line);
+    EXPECT_EQ(c.passedOver, isPassedOverLine(line));
+    EXPECT_EQ(c.value, isValueStatement(line));
+    EXPECT_EQ(c.stringTable, isStringTableStatement(line));
+    EXPECT_EQ(c.include, isIncludeLine(line));
   }
 }
 
 // ---- Value cutting on one line -----------------------------------------------------
 
-using cutFunction = std::string (*)(const std::string&);
+using cutFunction = std::string (*)(std::string_view);
 
 // A row either gives the value cut from the line, or, when value is null,
 // the message and detail of the token error it throws.

@@ -100,4 +100,98 @@ TEST(readSourceLine, aLineTooLongAtTheEndLeavesTheInputNotEnded) {
   }
 }
 
+// What a line's description says, worked out plainly.
+void expectDescribes(std::string_view text, const lineView& line) {
+  EXPECT_EQ(text, line.text);
+  const std::size_t first = text.find_first_not_of(" \t");
+  EXPECT_EQ(first == std::string_view::npos ? text.size() : first, line.first);
+  const std::pair<char, lineMark> marks[] = {{'{', kOpenBraceMark},
+                                             {'}', kCloseBraceMark},
+                                             {';', kSemicolonMark},
+                                             {'!', kCommentMark},
+                                             {'g', kLetterGMark}};
+  unsigned expected = 0;
+  for (auto [c, mark] : marks) {
+    if (text.find(c) != std::string_view::npos) {
+      expected |= mark;
+    }
+  }
+  EXPECT_EQ(expected, line.marks);
+}
+
+// Lines of every length up to the limit, each with a mark or a blank at one
+// place, so that every place of the blocks a line is looked at in is tried,
+// and lines that end at every distance from the end of the bytes.
+TEST(sourceLineReader, describesEveryLineAsItIsRead) {
+  std::string source;
+  std::vector<std::string> expected;
+  const char odd[] = {'{', '}', ';', '!', 'g', ' ', '\t', 'x'};
+  for (std::size_t size = 0; size <= kMaxLineChars; ++size) {
+    for (std::size_t at = 0; at < size; at += 7) {
+      std::string line(size, at % 2 == 0 ? ' ' : 'a');
+      line[at] = odd[(size + at) % std::size(odd)];
+      if (size % 10 == 5) {
+        line[size - 1] = '\r';  // before the CRLF ending: a character of the line
+      }
+      expected.push_back(line);
+      source += line + (size % 5 == 0 ? "\r\n" : "\n");
+    }
+  }
+  for (std::size_t tail = 0; tail <= 40; ++tail) {
+    const std::string withTail = source + std::string(tail, ' ') + ";";
+    std::vector<std::string> lines = expected;
+    lines.push_back(std::string(tail, ' ') + ";");
+    std::istringstream copied(withTail);
+    bytesStream bytes(withTail);
+    for (std::istream* in :
+         {static_cast<std::istream*>(&copied), static_cast<std::istream*>(&bytes)}) {
+      SCOPED_TRACE(std::to_string(tail) + (in == &bytes ? " held" : " copied"));
+      sourceLineReader reader(*in);
+      lineView line;
+      std::size_t read = 0;
+      while (reader.next(line)) {
+        ASSERT_LT(read, lines.size());
+        expectDescribes(lines[read], line);
+        ++read;
+        EXPECT_EQ(static_cast<long>(read), sourceLinesRead(*in));
+      }
+      EXPECT_EQ(lines.size(), read);
+      EXPECT_TRUE(in->eof());
+      EXPECT_TRUE(line.text.empty());
+    }
+  }
+}
+
+TEST(sourceLineReader, endsWhereReadSourceLineEnds) {
+  for (const std::string source :
+       {std::string("a\n") + std::string(120, 'x') + "\nnext\n", std::string(""),
+        std::string(119, 'x') + "\rb\n", std::string("last")}) {
+    for (bool held : {false, true}) {
+      std::istringstream copied(source);
+      bytesStream bytes(source);
+      std::istream& in = held ? static_cast<std::istream&>(bytes) : copied;
+      std::istringstream plainIn(source);
+      sourceLineReader reader(in);
+      lineView line;
+      std::string plain;
+      bool more = true;
+      while (more) {
+        more = readSourceLine(plainIn, plain);
+        EXPECT_EQ(more, reader.next(line));
+        EXPECT_EQ(plain, line.text);
+        EXPECT_EQ(plainIn.rdstate(), in.rdstate());
+      }
+    }
+  }
+}
+
+TEST(describedLine, marksAndTheFirstCharacterThatIsNoBlank) {
+  for (std::string_view text :
+       {"", " ", "\t \t", "  x", "object a : QarnForm", "  ! note { } ;", "a;b{c}d!",
+        "                 {", "                                        }"}) {
+    SCOPED_TRACE(text);
+    expectDescribes(text, describedLine(text));
+  }
+}
+
 }  // namespace
