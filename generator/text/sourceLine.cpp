@@ -368,6 +368,10 @@ lineView describedLine(std::string_view text) {
 
 sourceLineReader::sourceLineReader(std::istream& in) : in_(in), held_(bytesStream::of(in)) {}
 
+long sourceLineReader::linesRead() const {
+  return held_ != nullptr ? held_->linesRead : sourceLinesRead(in_);
+}
+
 bool sourceLineReader::next(lineView& line) {
   if (held_ != nullptr) {
     if (!readHeldLine(*held_, line)) {
