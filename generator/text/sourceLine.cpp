@@ -353,7 +353,7 @@ bool readHeldLine(bytesStream& in, lineView& line) {
   }
   // Only a carriage return can have gone from the end: no mark, and the
   // first character that is no blank is at most where it stood.
-  line.text = rest.substr(0, length);
+  line.text = std::string_view(rest.data(), length);
   line.first = std::min(line.first, length);
   return true;
 }
