@@ -125,8 +125,8 @@ TEST(runFormHandlerGenerator, handsTheTextOverInBlocksTheIncludeLinesAfterTheTre
   std::vector<block> blocks;
   std::vector<std::string> read;
   generatorRunHooks hooks;
-  hooks.takeGenerated = [&](const char* bytes, std::size_t size) {
-    blocks.push_back({std::string(bytes, size), calRunArena::current() == nullptr});
+  hooks.takeGenerated = [&](const generatedBlock& generated) {
+    blocks.push_back({std::string(generated.text), calRunArena::current() == nullptr});
     return true;
   };
   hooks.reading.observer = [&](const sourceVisit& visit) { read.push_back(visit.path); };
@@ -169,7 +169,7 @@ TEST(runFormHandlerGenerator, aRefusedBlockEndsTheWriting) {
     SCOPED_TRACE(refused);
     int taken = 0;
     generatorRunHooks hooks;
-    hooks.takeGenerated = [&](const char*, std::size_t) { return taken++ < refused; };
+    hooks.takeGenerated = [&](const generatedBlock&) { return taken++ < refused; };
     bool generated = true;
     sourceForTests source("main.uil");
     EXPECT_EQ(0, runFormHandlerGenerator(source.source, hooks, generated));

@@ -42,8 +42,8 @@ inline int runGeneratorForTests(const std::string& sourcePath,
   text.clear();
   generatorRunHooks hooks;
   hooks.reading.directories = directories;
-  hooks.takeGenerated = [&text](const char* bytes, std::size_t size) {
-    text.append(bytes, size);
+  hooks.takeGenerated = [&text](const generatedBlock& block) {
+    text.append(block.text);
     return true;
   };
   sourceForTests source(sourcePath);

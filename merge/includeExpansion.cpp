@@ -17,6 +17,7 @@
 #include "files/absolutePath.h"
 #include "files/descriptorGuard.h"
 #include "files/includePath.h"
+#include "files/pieceKeyword.h"
 #include "generator/formHandlerPipeline.h"
 #include "merge/formHandlerHook.h"
 #include "merge/lineRules.h"
@@ -141,12 +142,12 @@ void includeExpansion::mergeOpenedFile(const std::string& name, std::vector<char
     // output) refuses the block; it goes on as the copy's own once the
     // generator has let go of its tree.
     std::exception_ptr copyFailure;
-    auto copyGenerated = [&](const char* bytes, std::size_t size) {
+    auto copyGenerated = [&](const generatedBlock& block) {
       try {
         if (!copying) {
           startCopy(true);
         }
-        copyChunk(std::string_view(bytes, size));
+        copyGeneratedBlock(block);
         return true;
       } catch (...) {
         copyFailure = std::current_exception();
@@ -245,25 +246,6 @@ std::string_view withoutLineEnd(std::string_view piece) {
   return piece.empty() || piece.back() != '\n' ? piece : piece.substr(0, piece.size() - 1);
 }
 
-// Every keyword rule needs a first word that begins with I, N, E or M, and
-// none fires on a comment; most pieces of a UIL file have neither, and are
-// only copied (after the empty-literal rule). This test keeps them off the
-// word rules.
-bool mayHoldKeyword(std::string_view piece) {
-  if (piece.empty() || piece[0] == '!') {
-    return false;
-  }
-  std::size_t i = 0;
-  while (i < piece.size() && piece[i] == ' ') {
-    ++i;
-  }
-  if (i == piece.size()) {
-    return false;
-  }
-  char c = static_cast<char>(piece[i] | 0x20);
-  return c == 'i' || c == 'n' || c == 'e' || c == 'm';
-}
-
 // Finds double quotes standing together inside a piece. The next quote of
 // the file is kept from one piece to the next, so that a file is searched
 // for quotes once rather than piece by piece.
@@ -294,6 +276,22 @@ class quotePairFinder {
   const char* end_;
 };
 
+// The first of two double quotes standing together in [from, end), or end.
+const char* nextQuotePair(const char* from, const char* end) {
+  while (from < end) {
+    const void* q = std::memchr(from, '"', static_cast<std::size_t>(end - from));
+    if (q == nullptr) {
+      return end;
+    }
+    const char* quote = static_cast<const char*>(q);
+    if (quote + 1 < end && quote[1] == '"') {
+      return quote;
+    }
+    from = quote + 1;
+  }
+  return end;
+}
+
 }  // namespace
 
 void includeExpansion::copyPieces(std::string_view text) {
@@ -314,6 +312,49 @@ void includeExpansion::copyPieces(std::string_view text) {
     p += length;
   }
   emit(std::string_view(unchanged, static_cast<std::size_t>(end - unchanged)), unchanged);
+}
+
+void includeExpansion::copyGeneratedBlock(const generatedBlock& block) {
+  const std::string_view text = block.text;
+  if (lineMap_ != nullptr) {
+    cursor_->countedTo = text.data();
+  }
+  // Only the lines the generator lists, and those holding two double quotes
+  // together, can meet a rule; the stretches between them are copied
+  // whole, as the pieces no rule changes are.
+  const char* const begin = text.data();
+  const char* const end = begin + text.size();
+  const bool quotesMatter = style_ == includeStyle::uil;
+  const char* pair = quotesMatter ? nextQuotePair(begin, end) : end;
+  auto listed = block.keywordLines.begin();
+  const char* unchanged = begin;
+  for (;;) {
+    const char* nextListed = listed != block.keywordLines.end() ? begin + *listed : end;
+    const char* lineStart = nextListed;
+    if (pair < nextListed) {
+      const void* lineEnd = memrchr(unchanged, '\n', static_cast<std::size_t>(pair - unchanged));
+      lineStart = lineEnd != nullptr ? static_cast<const char*>(lineEnd) + 1 : unchanged;
+    }
+    if (lineStart == end) {
+      break;
+    }
+    const char* lineEnd = static_cast<const char*>(std::memchr(
+                              lineStart, '\n', static_cast<std::size_t>(end - lineStart))) +
+                          1;
+    emit(std::string_view(unchanged, static_cast<std::size_t>(lineStart - unchanged)), unchanged);
+    copyPieces(std::string_view(lineStart, static_cast<std::size_t>(lineEnd - lineStart)));
+    unchanged = lineEnd;
+    while (listed != block.keywordLines.end() && begin + *listed < lineEnd) {
+      ++listed;
+    }
+    if (pair < lineEnd) {
+      pair = quotesMatter ? nextQuotePair(lineEnd, end) : end;
+    }
+  }
+  emit(std::string_view(unchanged, static_cast<std::size_t>(end - unchanged)), unchanged);
+  if (lineMap_ != nullptr) {
+    cursor_->lineOf(end);
+  }
 }
 
 void includeExpansion::handlePiece(std::string_view piece, bool keywordPossible) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "files/includePath.h"
+#include "generator/writer/uilSerializer.h"
 #include "merge/includeStyle.h"
 #include "merge/lineMap.h"
 #include "merge/mergeFailure.h"
@@ -97,6 +98,9 @@ class includeExpansion {
   /// where a piece starts.
   void copyChunk(std::string_view chunk);
   void copyPieces(std::string_view text);
+  /// Copies one block of generated text: the lines a rule may touch piece
+  /// by piece, the rest whole.
+  void copyGeneratedBlock(const generatedBlock& block);
   /// keywordPossible: the piece's first word may begin a keyword.
   void handlePiece(std::string_view piece, bool keywordPossible);
   /// True when the piece is a UIL include statement, handled here.

@@ -2,6 +2,8 @@
 #include "generator/objects/identifierNumbers.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <iterator>
 
 namespace {
 
@@ -56,26 +58,107 @@ std::string subtractMagnitudes(const std::string& a, const std::string& b) {
   return withoutLeadingZeros(difference);
 }
 
-}  // namespace
-
-std::string shiftedIdentifier(std::string_view digits, std::string_view idStart) {
-  // The base: an optional sign, then the digits up to the first other
-  // character; no digit at all means 0.
-  bool negative = false;
-  std::string_view rest = idStart;
-  if (!rest.empty() && (rest.front() == '+' || rest.front() == '-')) {
-    negative = rest.front() == '-';
-    rest.remove_prefix(1);
+// Digits without their leading zeros, as a view; empty for zero.
+std::string_view significant(std::string_view digits) {
+  std::size_t first = 0;
+  while (first < digits.size() && digits[first] == '0') {
+    ++first;
   }
-  std::string_view::size_type end = rest.find_first_not_of("0123456789");
-  std::string base = withoutLeadingZeros(rest.substr(0, end));
-  std::string number = withoutLeadingZeros(digits);
+  return digits.substr(first);
+}
 
-  if (!negative || base == "0") {
+// The leading decimal digits of text.
+std::string_view leadingDigits(std::string_view text) {
+  std::size_t end = 0;
+  while (end < text.size() && text[end] >= '0' && text[end] <= '9') {
+    ++end;
+  }
+  return text.substr(0, end);
+}
+
+// Numbers of up to this many digits, and their sum, fit a 64-bit integer.
+constexpr std::size_t kMachineDigits = 18;
+
+std::int64_t machineNumber(std::string_view digits) {
+  std::int64_t number = 0;
+  for (char digit : digits) {
+    number = number * 10 + (digit - '0');
+  }
+  return number;
+}
+
+// Room for a sum of machine numbers, sign included.
+constexpr std::size_t kSumRoom = 24;
+
+// The sum written at the end of room, when both numbers have at most
+// kMachineDigits digits (identifiers and bases nearly always do); an empty
+// view otherwise.
+std::string_view machineSum(std::string_view number, const identifierBase& base,
+                            char (&room)[kSumRoom]) {
+  if (number.size() > kMachineDigits || !base.isMachineNumber()) {
+    return {};
+  }
+  const std::int64_t sum = machineNumber(number) + base.machineValue();
+  const bool negative = sum < 0;
+  std::uint64_t magnitude = negative ? static_cast<std::uint64_t>(-sum) : sum;
+  char* at = std::end(room);
+  do {
+    *--at = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (negative) {
+    *--at = '-';
+  }
+  return {at, static_cast<std::size_t>(std::end(room) - at)};
+}
+
+// The sum on the digits themselves, for numbers of any length.
+std::string digitSum(std::string_view numberDigits, const identifierBase& idBase) {
+  std::string base = withoutLeadingZeros(idBase.digits());
+  std::string number = withoutLeadingZeros(numberDigits);
+  if (!idBase.isNegative() || base == "0") {
     return addMagnitudes(number, base);
   }
   if (lessMagnitude(number, base)) {
     return subtractMagnitudes(base, number).insert(0, 1, '-');
   }
   return subtractMagnitudes(number, base);
+}
+
+}  // namespace
+
+std::string shiftedIdentifier(std::string_view digits, std::string_view idStart) {
+  const identifierBase base(idStart);
+  const std::string_view number = significant(digits);
+  char room[kSumRoom];
+  const std::string_view sum = machineSum(number, base, room);
+  return sum.empty() ? digitSum(number, base) : std::string(sum);
+}
+
+identifierBase::identifierBase(std::string_view idStart) {
+  if (!idStart.empty() && (idStart.front() == '+' || idStart.front() == '-')) {
+    negative_ = idStart.front() == '-';
+    idStart.remove_prefix(1);
+  }
+  digits_ = significant(leadingDigits(idStart));
+  if (digits_.size() <= kMachineDigits) {
+    const std::int64_t value = machineNumber(digits_);
+    machineValue_ = negative_ ? -value : value;
+    isMachineNumber_ = true;
+  }
+}
+
+void shiftIdentifier(runText& identifier, std::string_view idStart) {
+  shiftIdentifier(identifier, identifierBase(idStart));
+}
+
+void shiftIdentifier(runText& identifier, const identifierBase& base) {
+  const std::string_view number = significant(identifier);
+  char room[kSumRoom];
+  const std::string_view sum = machineSum(number, base, room);
+  if (sum.empty()) {
+    identifier = digitSum(number, base);
+  } else {
+    identifier = sum;
+  }
 }

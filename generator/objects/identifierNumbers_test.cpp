@@ -30,11 +30,21 @@ TEST(shiftedIdentifier, sums) {
       {"1", "-2147483649", "-2147483648"},
       {"99999999999999999999", "1", "100000000000000000000"},
       {"1", "-100000000000000000000", "-99999999999999999999"},
+      // around the largest numbers summed as machine numbers
+      {"999999999999999999", "999999999999999999", "1999999999999999998"},
+      {"999999999999999999", "-999999999999999999", "0"},
+      {"1", "-999999999999999999", "-999999999999999998"},
+      {"9999999999999999999", "1", "10000000000000000000"},
+      {"1", "-9999999999999999999", "-9999999999999999998"},
+      {"0000000000000000000000000000005", "-0000000000000000000000000010", "-5"},
   };
   // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.digits) + " + " + c.idStart);
     EXPECT_EQ(c.sum, shiftedIdentifier(c.digits, c.idStart));
+    runText identifier(c.digits);
+    shiftIdentifier(identifier, c.idStart);
+    EXPECT_EQ(c.sum, identifier.view());
   }
 }
 

@@ -40,7 +40,7 @@ void uilAtom::qualifyForHandler(const uilHandler& handler) {
   }
   if (!emulationOrder.empty()) {
     if (isAllDigits(emulationOrder)) {
-      emulationOrder = shiftedIdentifier(emulationOrder, idStart);
+      shiftIdentifier(emulationOrder, idStart);
     } else {
       emulationOrder.insert(0, handlerName, "_");
     }
@@ -48,15 +48,14 @@ void uilAtom::qualifyForHandler(const uilHandler& handler) {
   // The help text names the identifier: the prefix goes in front of the
   // identifier's first occurrence, before the identifier itself changes.
   if (!help.empty() && !isAllDigits(help)) {
-    const std::string_view text = help;
-    std::string_view::size_type at = text.find(id.view());
+    std::string_view::size_type at = help.view().find(id.view());
     if (at != std::string_view::npos) {
       help.insert(at, handlerName, "_");
     }
   }
   if (!id.empty()) {
     if (isAllDigits(id)) {
-      id = shiftedIdentifier(id, idStart);
+      shiftIdentifier(id, idStart);
     } else {
       id.insert(0, handlerName, "_");
     }

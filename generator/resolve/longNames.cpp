@@ -6,11 +6,18 @@
 // taken among those of 30 characters only grow; both facts let the step run
 // in one ordered walk per phase with indexes, giving the same names as the
 // restarting loops.
+//
+// Nothing is made per name. A new name is told by the long name it comes
+// from and its trial (the plain shortened name, or the number written over
+// its end): 4 bytes, until it is written over the text of the old name
+// wherever that stands, once nothing looks the old name up any more. The
+// tables are slots alone (nameSlots), sized once, that number the names by
+// where they stand: a long value by its place among the long values, an
+// object by its place in the file.
 #include "generator/resolve/longNames.h"
 
 #include <algorithm>
 #include <array>
-#include <cassert>
 #include <charconv>
 #include <cstdint>
 #include <string_view>
@@ -27,6 +34,9 @@ constexpr std::size_t kHalfName = kMaxNameLength / 2;
 /// A new name, held in place: it needs no allocation of its own.
 using shortName = fixedName<kMaxNameLength>;
 
+/// The trial of a new name that is the plain shortened name.
+constexpr std::int32_t kPlainName = -1;
+
 // What the walks over long names work out a few names ahead of each: its
 // short candidate with that candidate's hash, and the hash of the long name.
 struct preparedName {
@@ -39,22 +49,32 @@ bool isLong(std::string_view name) {
   return name.size() > kMaxNameLength;
 }
 
-// The first kHalfName characters of a long name followed by its last ones.
-shortName shortened(std::string_view longName) {
-  char chars[kMaxNameLength];
-  longName.copy(chars, kHalfName);
-  longName.copy(chars + kHalfName, kHalfName, longName.size() - kHalfName);
-  return shortName(std::string_view(chars, kMaxNameLength));
-}
-
-// The candidate with its last characters replaced by the decimal digits of
-// n; the length stays that of the candidate, which is longer than any n.
-shortName trialName(const shortName& candidate, long n) {
-  char chars[kMaxNameLength];
-  std::string_view(candidate).copy(chars, kMaxNameLength);
+// The decimal digits of n written over the last characters of a name of
+// kMaxNameLength characters, which is longer than any n.
+void writeTrial(char* chars, long n) {
   char digits[24];
   char* end = std::to_chars(digits, digits + sizeof digits, n).ptr;
   std::copy(digits, end, chars + kMaxNameLength - (end - digits));
+}
+
+// The new name of a long name made with that trial: its first kHalfName
+// characters followed by its last ones, with the trial's digits over the end
+// unless it is the plain name.
+shortName newNameOf(std::string_view longName, std::int32_t trial) {
+  char chars[kMaxNameLength];
+  longName.copy(chars, kHalfName);
+  longName.copy(chars + kHalfName, kHalfName, longName.size() - kHalfName);
+  if (trial != kPlainName) {
+    writeTrial(chars, trial);
+  }
+  return shortName(std::string_view(chars, kMaxNameLength));
+}
+
+// The candidate with its last characters replaced by the decimal digits of n.
+shortName trialName(const shortName& candidate, long n) {
+  char chars[kMaxNameLength];
+  std::string_view(candidate).copy(chars, kMaxNameLength);
+  writeTrial(chars, n);
   return shortName(std::string_view(chars, kMaxNameLength));
 }
 
@@ -88,26 +108,54 @@ void aheadOf(std::size_t count, FetchFirst fetchFirst, FetchSecond fetchSecond, 
     if (i + 2 * kAhead < count) {
       fetchSecond(i + 2 * kAhead);
     }
-    const Prepared current = ready[i % kAhead];
+    use(i, ready[i % kAhead]);
     if (i + kAhead < count) {
       ready[i % kAhead] = prepare(i + kAhead);
     }
-    use(i, current);
   }
 }
 
-// The fields of an object that long value names are carried into: whole
-// (the field is the name) or inside (the name stands in the text).
-template <class Visit>
-void forValueNameFields(uilKeyedObject& fields, Visit visit) {
-  const objectTable& table = fields.table();
-  for (std::size_t i = 0; i < table.fields.size(); ++i) {
-    const unsigned uses = table.fields[i].uses;
-    if ((uses & (kNamesValue | kHoldsValueNames)) != 0) {
-      visit(fields, i, (uses & kNamesValue) != 0);
+// The fields of a class that long value names are carried into, by their
+// index in its table: those a value name fills whole, and those it stands
+// inside.
+struct valueNameFields {
+  const objectTable* table = nullptr;
+  std::array<unsigned char, kMaxKeyedFields> whole{};
+  std::array<unsigned char, kMaxKeyedFields> inside{};
+  std::size_t wholeCount = 0;
+  std::size_t insideCount = 0;
+};
+
+// The valueNameFields of each class met, found in its table once: a walk
+// over the objects meets a handful of tables, mostly the one before again.
+class valueNameFieldsOfTables {
+ public:
+  const valueNameFields& of(const objectTable& table) {
+    if (last_ != nullptr && last_->table == &table) {
+      return *last_;
     }
+    for (const valueNameFields& known : known_) {
+      if (known.table == &table) {
+        return *(last_ = &known);
+      }
+    }
+    valueNameFields& added = known_.emplace_back();
+    added.table = &table;
+    for (std::size_t i = 0; i < table.fields.size(); ++i) {
+      const unsigned uses = table.fields[i].uses;
+      if ((uses & kNamesValue) != 0) {
+        added.whole[added.wholeCount++] = static_cast<unsigned char>(i);
+      } else if ((uses & kHoldsValueNames) != 0) {
+        added.inside[added.insideCount++] = static_cast<unsigned char>(i);
+      }
+    }
+    return *(last_ = &added);
   }
-}
+
+ private:
+  velmoList<valueNameFields> known_;  // its entries stay where they are
+  const valueNameFields* last_ = nullptr;
+};
 
 void replaceFirst(std::string& text, std::string_view oldName, std::string_view newName) {
   std::string::size_type at = text.find(oldName);
@@ -120,147 +168,159 @@ bool anyStart(std::string_view, std::size_t) {
   return true;
 }
 
-// The names a new name must not take, and the new names made. Every
-// candidate, and every trial made from one, has exactly kMaxNameLength
-// characters, so only names of that length are ever asked about. Only long
-// names lose their holders, so such a name, once taken, stays taken for the
-// whole step, and stays where it is: a taken name is a view of the value's
-// or object's own name, or of the new name made here. Each taken name keeps
-// the number of the first trial not yet known to be taken, for when it is a
-// candidate again: makeUniqueName would try the ones before it in vain.
+// What the step works on, found in one walk over each list of the file: the
+// entries of the long value names, in name order, and every object, in
+// order, with the trial of each long one's new name once it is made. Held
+// in arrays, the later walks load them side by side instead of following
+// one link after another, and a table names an entry or an object by its
+// place in them.
+struct longNameSites {
+  velmoVector<runTextMap::iterator> longValues;
+  velmoVector<std::int32_t> valueTrials;
+  velmoVector<uilKeyedObject*> objects;
+  velmoVector<std::int32_t> objectTrials;  // of the long-named objects
+  std::size_t longObjects = 0;
+};
+
+// The names a new name must not take. Every candidate, and every trial made
+// from one, has exactly kMaxNameLength characters, so only names of that
+// length are held. Only long names lose their holders, so such a name, once
+// taken, stays taken for the whole step. A name is held by the number of
+// what holds it: kValueName for a value's own name (the value table tells
+// which texts those are), kMadeValue + i for the new name of the i-th long
+// value while its entry still bears the old one (the value table holds it
+// once the entries are renamed), i for the name of the i-th object when it
+// has kMaxNameLength characters or the new name made for it when it is
+// long. Each taken name that was a candidate again keeps the number of the
+// first trial not yet known to be taken: makeUniqueName would try the ones
+// before it in vain.
 class nameRegistry {
+  static constexpr std::uint32_t kValueName = 0x7FFFFFFF;
+  static constexpr std::uint32_t kMadeValue = 0x80000000;
+
+  // Whether the name of a number is the text (of kMaxNameLength characters).
+  auto holding(std::string_view text) const {
+    return [this, text](std::uint32_t number) {
+      if (number == kValueName || (number >= kMadeValue && sites_.longValues.empty())) {
+        return values_.count(text) != 0;
+      }
+      if (number >= kMadeValue) {
+        const std::size_t i = number - kMadeValue;
+        return std::string_view(newNameOf(sites_.longValues[i]->first, sites_.valueTrials[i])) ==
+               text;
+      }
+      const std::string_view name = sites_.objects[number]->name();
+      if (!isLong(name)) {
+        return name == text;
+      }
+      return std::string_view(newNameOf(name, sites_.objectTrials[number])) == text;
+    };
+  }
+
  public:
-  /// Room for this many taken names without growing.
-  explicit nameRegistry(std::size_t most) { taken_.reserve(most); }
+  /// Room for this many names: each value and each object holds or makes
+  /// at most one.
+  nameRegistry(const runTextMap& values, const longNameSites& sites, std::size_t most)
+      : values_(values), sites_(sites) {
+    taken_.resize(most);
+  }
 
-  /// A name a value or an object holds, before any name is made.
-  void noteTaken(std::string_view name) {
+  /// A name a value holds, before any name is made.
+  void noteValue(std::string_view name) {
     if (name.size() == kMaxNameLength) {
-      taken_.insert(name, 0);
+      taken_.place(kValueName, nameHash(name));
     }
   }
-  /// Room for this many new names, before any is made: they never move,
-  /// and the taken names may refer to them.
-  void reserveMade(std::size_t most) {
-    made_.reserve(most);
-    takenAt_.reserve(most);
-  }
-  /// The new name of that number now stands, for good, where the text is.
-  void madeNameMoved(std::uint32_t number, std::string_view text) {
-    taken_.moveName(takenAt_[number], text);
-  }
-  /// Gives back the new names made so far, once every one of them has moved;
-  /// the numbers start again from 0.
-  void releaseMade() {
-    velmoVector<shortName>().swap(made_);
-    velmoVector<std::uint32_t>().swap(takenAt_);
+  /// The name the object of that place holds, before any name is made.
+  void noteObject(std::size_t object, std::string_view name) {
+    if (name.size() == kMaxNameLength) {
+      taken_.place(static_cast<std::uint32_t>(object), nameHash(name));
+    }
   }
 
-  /// The candidate when no name holds it, else the first free name made by
-  /// writing 0, 1, 2, ... over its last characters; the name returned (by
-  /// its number, for made()) counts as taken from then on. When every trial
-  /// is taken there is no name left to give: the entry would be dropped (a
-  /// value) or share its name (an object), so the run stops with the name
-  /// that cannot be shortened (kind is "value " or "object ").
-  /// The candidate comes with its hash (hashOf).
-  std::uint32_t makeUniqueName(const shortName& candidate, std::uint64_t hash, const char* kind,
-                               std::string_view oldName) {
-    assert(made_.size() < made_.capacity());
-    made_.push_back(candidate);
-    const std::uint32_t number = static_cast<std::uint32_t>(made_.size() - 1);
-    auto [position, isFree] = taken_.insert(std::string_view(made_.back()), 0, hash);
-    if (isFree) {
-      takenAt_.push_back(static_cast<std::uint32_t>(position));
-      return number;
+  /// The number of the new name of the i-th long value.
+  static std::uint32_t madeValue(std::size_t i) {
+    return kMadeValue + static_cast<std::uint32_t>(i);
+  }
+
+  /// The trial of the candidate when no name holds it, else of the first
+  /// free name made by writing 0, 1, 2, ... over its last characters; the
+  /// name is taken from then on under the number given, whose trial the
+  /// caller keeps before the next name is made. When every trial is taken
+  /// there is no name left to give: the entry would be dropped (a value) or
+  /// share its name (an object), so the run stops with the name that
+  /// cannot be shortened (kind is "value " or "object "). The candidate
+  /// comes with its hash (nameHash).
+  std::int32_t makeUniqueName(const shortName& candidate, std::uint64_t hash, std::uint32_t number,
+                              const char* kind, std::string_view oldName) {
+    auto [position, isTaken] = taken_.probe(hash, holding(candidate));
+    if (!isTaken) {
+      taken_.fill(position, number, hash);
+      return kPlainName;
     }
-    for (long n = taken_.value(position); n <= kMaxUniqueTrial; ++n) {
-      made_.back() = trialName(candidate, n);
-      auto [trialPosition, trialIsFree] = taken_.insert(std::string_view(made_.back()), 0);
-      if (trialIsFree) {
-        taken_.value(position) = static_cast<std::int32_t>(n + 1);
-        takenAt_.push_back(static_cast<std::uint32_t>(trialPosition));
-        return number;
+    auto next = nextTrials_.try_emplace(static_cast<std::uint32_t>(position), 0).first;
+    for (long n = next->second; n <= kMaxUniqueTrial; ++n) {
+      const shortName trial = trialName(candidate, n);
+      const std::uint64_t trialHash = nameHash(trial);
+      auto [trialPosition, trialIsTaken] = taken_.probe(trialHash, holding(trial));
+      if (!trialIsTaken) {
+        taken_.fill(trialPosition, number, trialHash);
+        next->second = static_cast<std::int32_t>(n + 1);
+        return static_cast<std::int32_t>(n);
       }
     }
-    made_.pop_back();
     throw uilObjectError(std::string(std::string_view(candidate)), "No unique short name left for",
                          kind + std::string(oldName));
   }
 
-  static std::uint64_t hashOf(const shortName& candidate) { return takenTable::hashOf(candidate); }
   /// Starts loading where makeUniqueName looks the candidate up first.
   void prefetch(std::uint64_t hash) const { taken_.prefetch(hash); }
 
-  /// A new name by its number; it stays in place for the registry's life.
-  std::string_view made(std::uint32_t number) const { return made_[number]; }
-
  private:
-  // The next trial stays within kMaxUniqueTrial.
-  using takenTable = nameTable<std::int32_t, fixedNameAt<kMaxNameLength>>;
-  takenTable taken_;
-  velmoVector<shortName> made_;
-  velmoVector<std::uint32_t> takenAt_;  // the position in taken_ of each new name
+  const runTextMap& values_;
+  const longNameSites& sites_;
+  nameSlots taken_;
+  velmoHashMap<std::uint32_t, std::int32_t> nextTrials_;  // by the slot of the taken name
 };
 
-// What the step works on, found in one walk over each list of the file: the
-// entries of the long value names, in name order, and every object, in
-// order. Held in arrays, the later walks load them side by side instead of
-// following one link after another.
-struct longNameSites {
-  velmoVector<runTextMap::iterator> longValues;
-  velmoVector<uilKeyedObject*> objects;
-  std::size_t longObjects = 0;
-};
-
-// The renamed values: the old name of each, a view of its entry's key, which
-// holds it until the references are renamed, with the number of its new
-// name in the registry; and a search over the old names, made when a text
-// long enough to hold one is met.
+// The old names of the renamed values, by their place among the long values
+// (the entries hold them until the references are renamed), and a search
+// over them, made when a text long enough to hold one is met.
 class renameTable {
  public:
-  renameTable(const nameRegistry& registry, std::size_t most) : registry_(registry) {
-    newNames_.reserve(most);
+  explicit renameTable(const longNameSites& sites) : sites_(sites) {
+    slots_.resize(sites.longValues.size());
   }
 
-  /// The old name comes with its hash (hashOf).
-  void add(std::string_view oldName, std::uint64_t hash, std::uint32_t newName) {
-    newNames_.insert(oldName, newName, hash);
-  }
-  static std::uint64_t hashOf(std::string_view oldName) {
-    return nameTable<std::uint32_t, std::string_view>::hashOf(oldName);
-  }
+  /// The i-th long value, whose old name has that hash (nameHash).
+  void add(std::size_t i, std::uint64_t hash) { slots_.place(static_cast<std::uint32_t>(i), hash); }
   /// Starts loading where add puts the old name of that hash.
-  void prefetch(std::uint64_t hash) const { newNames_.prefetch(hash); }
-  bool empty() const { return newNames_.empty(); }
-  /// The new name of the value of that old name, or an empty view.
-  std::string_view find(std::string_view oldName) const {
-    if (!isLong(oldName)) {
-      return {};  // every old name is long
+  void prefetch(std::uint64_t hash) const { slots_.prefetch(hash); }
+
+  /// The new name of the value of that old name, or an empty name, for a
+  /// long name with its hash.
+  std::string_view find(std::string_view oldName, std::uint64_t hash, shortName& newName) const {
+    auto [at, found] =
+        slots_.probe(hash, [&](std::uint32_t i) { return sites_.longValues[i]->first == oldName; });
+    if (!found) {
+      return {};
     }
-    return find(oldName, hashOf(oldName));
+    newName = newNameOf(oldName, sites_.valueTrials[slots_.number(at)]);
+    return newName;
   }
-  /// The same for a long name with its hash (hashOf).
-  std::string_view find(std::string_view oldName, std::uint64_t hash) const {
-    std::size_t at = newNames_.find(oldName, hash);
-    return at == newNames_.npos ? std::string_view() : registry_.made(newNames_.value(at));
-  }
-  /// The new name of the value added at that position (0 for the first),
-  /// and its number in the registry.
-  std::string_view newName(std::size_t position) const { return registry_.made(number(position)); }
-  std::uint32_t number(std::size_t position) const { return newNames_.value(position); }
   /// Views of the old names: made once all names are in.
   const nameSearch& oldNames() const {
     if (oldNames_.empty()) {
-      for (std::size_t at = 0; at < newNames_.size(); ++at) {
-        oldNames_.insert(newNames_.name(at));
+      for (auto entry : sites_.longValues) {
+        oldNames_.insert(entry->first);
       }
     }
     return oldNames_;
   }
 
  private:
-  const nameRegistry& registry_;
-  nameTable<std::uint32_t, std::string_view> newNames_;
+  const longNameSites& sites_;
+  nameSlots slots_;
   mutable nameSearch oldNames_;
 };
 
@@ -277,79 +337,147 @@ void renameInField(uilKeyedObject& object, std::size_t i, const renameTable& ren
     return;
   }
   std::string text(field);
+  shortName newName;
   for (;;) {
-    replaceFirst(text, next, renames.find(next));
+    replaceFirst(text, next, renames.find(next, nameHash(next), newName));
     const std::string_view last = next;  // a view of the table's own text
     if (text.size() <= kMaxNameLength ||
         !renames.oldNames().smallestIn(text, &last, anyStart, next)) {
       break;
     }
   }
-  object.field(i) = text;
+  object.field(i) = text;  // never longer: written over the field's bytes
 }
 
 // Carries each renamed value into the fields of the objects that name values:
 // a field that is a renamed value's old name takes the new name, and a text
-// that holds old names has the first occurrence of each replaced.
+// that holds old names has the first occurrence of each replaced. A new name
+// is written over the old text.
 void renameValueReferences(const renameTable& renames,
                            const velmoVector<uilKeyedObject*>& objects) {
-  // The hashes of the long fields that may be an old name whole.
-  using prepared = std::array<std::uint64_t, kMaxKeyedFields>;
-  auto prepare = [&](std::size_t at) {
-    prepared hashes{};
-    forValueNameFields(*objects[at], [&](uilKeyedObject& fields, std::size_t i, bool whole) {
-      const std::string_view field = fields.field(i);
-      if (whole && isLong(field)) {
-        hashes[i] = renameTable::hashOf(field);
-        renames.prefetch(hashes[i]);
-      }
-    });
-    return hashes;
+  valueNameFieldsOfTables fieldsOf;
+  // The object's fields, with the hashes of the long ones that may be an
+  // old name whole.
+  struct prepared {
+    const valueNameFields* fields;
+    std::array<std::uint64_t, kMaxKeyedFields> hashes;
   };
   auto fetchObject = [&](std::size_t at) { __builtin_prefetch(objects[at]); };
   auto fetchFields = [&](std::size_t at) {
-    forValueNameFields(*objects[at], [&](uilKeyedObject& fields, std::size_t i, bool) {
-      __builtin_prefetch(fields.field(i).data());
-    });
+    uilKeyedObject& object = *objects[at];
+    const valueNameFields& fields = fieldsOf.of(object.table());
+    for (std::size_t k = 0; k < fields.wholeCount; ++k) {
+      __builtin_prefetch(object.field(fields.whole[k]).data());
+    }
+    for (std::size_t k = 0; k < fields.insideCount; ++k) {
+      __builtin_prefetch(object.field(fields.inside[k]).data());
+    }
+  };
+  auto prepare = [&](std::size_t at) {
+    const uilKeyedObject& object = *objects[at];
+    prepared ready;
+    ready.fields = &fieldsOf.of(object.table());
+    for (std::size_t k = 0; k < ready.fields->wholeCount; ++k) {
+      const std::string_view field = object.field(ready.fields->whole[k]);
+      if (isLong(field)) {
+        ready.hashes[k] = nameHash(field);
+        renames.prefetch(ready.hashes[k]);
+      }
+    }
+    return ready;
   };
   aheadOf<prepared>(objects.size(), fetchObject, fetchFields, prepare,
-                    [&](std::size_t at, const prepared& hashes) {
-                      forValueNameFields(
-                          *objects[at], [&](uilKeyedObject& fields, std::size_t i, bool whole) {
-                            if (!whole) {
-                              renameInField(fields, i, renames);
-                              return;
-                            }
-                            const std::string_view field = fields.field(i);
-                            if (!isLong(field)) {
-                              return;  // every old name is long
-                            }
-                            const std::string_view newName = renames.find(field, hashes[i]);
-                            if (!newName.empty()) {
-                              fields.field(i) = newName;
-                            }
-                          });
+                    [&](std::size_t at, const prepared& ready) {
+                      uilKeyedObject& object = *objects[at];
+                      const valueNameFields& fields = *ready.fields;
+                      for (std::size_t k = 0; k < fields.wholeCount; ++k) {
+                        runText& field = object.field(fields.whole[k]);
+                        if (!isLong(field)) {
+                          continue;  // every old name is long
+                        }
+                        shortName made;
+                        const std::string_view newName = renames.find(field, ready.hashes[k], made);
+                        if (!newName.empty()) {
+                          field = newName;
+                        }
+                      }
+                      for (std::size_t k = 0; k < fields.insideCount; ++k) {
+                        renameInField(object, fields.inside[k], renames);
+                      }
                     });
 }
 
+// Gives each long value's entry its new name. Where the new name keeps the
+// entry's place in the order (it sorts behind the names that stay before it
+// and before the next name that is not long), it is written over the key's
+// bytes and the entry stays where it is: shortening mostly keeps the order
+// of the names it is given. The others are taken out, and put in again
+// under their new names once every entry that stays has its own.
+void renameEntries(runTextMap& values, const longNameSites& sites) {
+  const auto& longValues = sites.longValues;
+  velmoVector<std::uint32_t> moving;  // by their place among the long values
+  std::string_view last;              // the name, as it is now, of the last entry that stays
+  bool anyStays = false;
+  auto nextShort = values.end();
+  bool nextShortFound = false;
+  std::size_t i = 0;
+  for (auto entry = values.begin(); entry != values.end(); ++entry) {
+    if (i == longValues.size() || entry != longValues[i]) {
+      last = entry->first;
+      anyStays = true;
+      nextShortFound = false;  // this was it
+      continue;
+    }
+    if (!nextShortFound) {
+      for (nextShort = std::next(entry); nextShort != values.end() && isLong(nextShort->first);
+           ++nextShort) {
+      }
+      nextShortFound = true;
+    }
+    const shortName made = newNameOf(entry->first, sites.valueTrials[i]);
+    // Until the moving entries are out, the table is not searched: it may
+    // stand out of order meanwhile.
+    if ((!anyStays || last < std::string_view(made)) &&
+        (nextShort == values.end() ||
+         std::string_view(made) < std::string_view(nextShort->first)) &&
+        entry->first.shortenInPlace(made)) {
+      last = entry->first;
+      anyStays = true;
+    } else {
+      moving.push_back(static_cast<std::uint32_t>(i));
+    }
+    ++i;
+  }
+  velmoVector<runTextMap::node_type> moved;
+  moved.reserve(moving.size());
+  for (std::uint32_t m : moving) {
+    moved.push_back(values.extract(longValues[m]));
+    moved.back().key() = std::string_view(newNameOf(moved.back().key(), sites.valueTrials[m]));
+  }
+  for (runTextMap::node_type& node : moved) {
+    values.insert(std::move(node));
+  }
+}
+
 void shortenValueNames(runTextMap& values, velmoMap<std::string, valueOrigin>& origins,
-                       const longNameSites& sites, nameRegistry& registry) {
+                       longNameSites& sites, nameRegistry& registry) {
   // Names are made in ascending order of the old names, as the restarting
   // walk takes them; the references only follow, so they are renamed after,
   // while the entries still hold their old names. A new name is never long
   // and never a name the table holds, so the entries then take their new
   // names, inserted where they belong; the entries still to come stay where
   // they are. Meanwhile the registry counts their names as taken.
-  if (sites.longValues.empty()) {
+  const auto& longValues = sites.longValues;
+  if (longValues.empty()) {
     return;
   }
-  renameTable renames(registry, sites.longValues.size());
-  const auto& longValues = sites.longValues;
+  renameTable renames(sites);
+  sites.valueTrials.resize(longValues.size());
   using prepared = preparedName;
   auto prepare = [&](std::size_t i) {
     const std::string_view oldName = longValues[i]->first;
-    prepared made{shortened(oldName), 0, renameTable::hashOf(oldName)};
-    made.candidateHash = nameRegistry::hashOf(made.candidate);
+    prepared made{newNameOf(oldName, kPlainName), 0, nameHash(oldName)};
+    made.candidateHash = nameHash(made.candidate);
     registry.prefetch(made.candidateHash);
     renames.prefetch(made.oldNameHash);
     return made;
@@ -359,88 +487,109 @@ void shortenValueNames(runTextMap& values, velmoMap<std::string, valueOrigin>& o
   aheadOf<prepared>(
       longValues.size(), fetchNode, fetchName, prepare, [&](std::size_t i, const prepared& ahead) {
         const std::string_view oldName = longValues[i]->first;
-        const std::uint32_t newName =
-            registry.makeUniqueName(ahead.candidate, ahead.candidateHash, "value ", oldName);
-        renames.add(oldName, ahead.oldNameHash, newName);
+        const std::int32_t trial = registry.makeUniqueName(
+            ahead.candidate, ahead.candidateHash, nameRegistry::madeValue(i), "value ", oldName);
+        sites.valueTrials[i] = trial;
+        renames.add(i, ahead.oldNameHash);
         // The place it was read from goes with the value (the first of equal
         // new names wins, as for the values).
-        if (origins.empty()) {
-          return;
-        }
-        if (auto origin = origins.find(std::string(oldName)); origin != origins.end()) {
-          origins.emplace(registry.made(newName), origin->second);
+        if (!origins.empty()) {
+          if (auto origin = origins.find(std::string(oldName)); origin != origins.end()) {
+            origins.emplace(std::string_view(newNameOf(oldName, trial)), origin->second);
+          }
         }
       });
   renameValueReferences(renames, sites.objects);
-  // Each entry keeps its node and text; the key's own buffer takes the new,
-  // shorter name. Shortening mostly keeps the order of the names it is
-  // given, so each entry goes in behind the one before it (the place behind
-  // it is taken once the entry there has been taken out).
-  std::size_t renamed = 0;
-  auto last = values.end();
-  for (std::size_t i = 0; i < sites.longValues.size(); ++i) {
-    if (i + kAhead < sites.longValues.size()) {
-      __builtin_prefetch(&*sites.longValues[i + kAhead]);
-    }
-    runTextMap::node_type node = values.extract(sites.longValues[i]);
-    node.key() = renames.newName(renamed);
-    last = values.insert(last == values.end() ? last : std::next(last), std::move(node));
-    assert(node.empty());
-    registry.madeNameMoved(renames.number(renamed++), last->first);
-  }
+  renameEntries(values, sites);
 }
 
-// The renamed objects: the old name of each, a view of the name of the first
+// The renamed objects: the old name of each, by the place of the first
 // object that bears it, which holds it until the objects take their new
-// names, with the number of its new name in the registry.
-using objectRenames = nameTable<std::uint32_t, std::string_view>;
+// names; the new name is that object's trial.
+class objectRenames {
+  auto bearing(std::string_view oldName) const {
+    return
+        [this, oldName](std::uint32_t object) { return sites_.objects[object]->name() == oldName; };
+  }
+
+ public:
+  explicit objectRenames(const longNameSites& sites) : sites_(sites) {
+    slots_.resize(sites.longObjects);
+  }
+
+  /// Starts loading where a long name of that hash is looked up.
+  void prefetch(std::uint64_t hash) const { slots_.prefetch(hash); }
+  /// The place of the first object that bears the long name, and true; or
+  /// false, the object of that place taking the name from then on.
+  std::pair<std::uint32_t, bool> insert(std::string_view oldName, std::uint64_t hash,
+                                        std::size_t object) {
+    auto [at, found] = slots_.probe(hash, bearing(oldName));
+    if (found) {
+      return {slots_.number(at), true};
+    }
+    slots_.fill(at, static_cast<std::uint32_t>(object), hash);
+    return {static_cast<std::uint32_t>(object), false};
+  }
+  /// The new name of the objects of that long name, or an empty name.
+  std::string_view find(std::string_view oldName, shortName& newName) const {
+    auto [at, found] = slots_.probe(nameHash(oldName), bearing(oldName));
+    if (!found) {
+      return {};
+    }
+    newName = newNameOf(oldName, sites_.objectTrials[slots_.number(at)]);
+    return newName;
+  }
+
+ private:
+  const longNameSites& sites_;
+  nameSlots slots_;
+};
 
 // Carries the renamed objects into the controls of every form and group: an
-// entry that is an old name takes the new one.
-void renameObject(const objectRenames& newNames, const nameRegistry& registry,
-                  const velmoVector<uilKeyedObject*>& objects) {
+// entry that is an old name takes the new one, written over its text.
+void renameObject(const objectRenames& renames, const velmoVector<uilKeyedObject*>& objects) {
   for (uilKeyedObject* object : objects) {
     runTextList* controls = object->controls();
     if (controls == nullptr) {
       continue;
     }
-    for (runText& entry : *controls) {
-      if (!isLong(entry)) {
+    for (auto& entry : *controls) {
+      const std::string_view name = entry;
+      if (!isLong(name)) {
         continue;
       }
-      std::size_t renamed = newNames.find(entry);
-      if (renamed != newNames.npos) {
-        entry = registry.made(newNames.value(renamed));
+      shortName made;
+      const std::string_view newName = renames.find(name, made);
+      if (!newName.empty()) {
+        entry = newName;
       }
     }
   }
 }
 
-void shortenObjectNames(const longNameSites& sites, nameRegistry& registry) {
+void shortenObjectNames(longNameSites& sites, nameRegistry& registry) {
   // The restarting walk renames, at the first object of each long name, all
   // objects of that name and every control entry naming it. The same comes
   // out of one walk that makes a new name at the first object of a name and
   // gives every later one the same, and of one walk over the controls at the
   // end: neither later objects nor controls have any say in the names made.
   // The objects take their new names last, so that the old names stay where
-  // the table sees them.
+  // the tables see them.
   if (sites.longObjects == 0) {
     return;
   }
-  objectRenames newNames;
-  newNames.reserve(sites.longObjects);
-  velmoVector<std::uint32_t> newNameOf;  // of each long-named object, in order
-  newNameOf.reserve(sites.longObjects);
+  objectRenames renames(sites);
+  sites.objectTrials.resize(sites.objects.size());
   const auto& objects = sites.objects;
   using prepared = preparedName;
   auto prepare = [&](std::size_t i) {
     const std::string_view oldName = objects[i]->name();
     prepared made{};
     if (isLong(oldName)) {
-      made = {shortened(oldName), 0, objectRenames::hashOf(oldName)};
-      made.candidateHash = nameRegistry::hashOf(made.candidate);
+      made = {newNameOf(oldName, kPlainName), 0, nameHash(oldName)};
+      made.candidateHash = nameHash(made.candidate);
       registry.prefetch(made.candidateHash);
-      newNames.prefetch(made.oldNameHash);
+      renames.prefetch(made.oldNameHash);
     }
     return made;
   };
@@ -452,18 +601,17 @@ void shortenObjectNames(const longNameSites& sites, nameRegistry& registry) {
         if (!isLong(oldName)) {
           return;
         }
-        auto [position, isNew] = newNames.insert(oldName, 0, ahead.oldNameHash);
-        if (isNew) {
-          newNames.value(position) =
-              registry.makeUniqueName(ahead.candidate, ahead.candidateHash, "object ", oldName);
-        }
-        newNameOf.push_back(newNames.value(position));
+        auto [first, named] = renames.insert(oldName, ahead.oldNameHash, i);
+        sites.objectTrials[i] =
+            named ? sites.objectTrials[first]
+                  : registry.makeUniqueName(ahead.candidate, ahead.candidateHash,
+                                            static_cast<std::uint32_t>(i), "object ", oldName);
       });
-  renameObject(newNames, registry, sites.objects);
-  auto next = newNameOf.begin();
-  for (uilKeyedObject* object : sites.objects) {
-    if (isLong(object->name())) {
-      object->rename(registry.made(*next++));
+  renameObject(renames, objects);
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    const std::string_view oldName = objects[i]->name();
+    if (isLong(oldName)) {
+      objects[i]->rename(std::string_view(newNameOf(oldName, sites.objectTrials[i])));
     }
   }
 }
@@ -473,36 +621,33 @@ void shortenObjectNames(const longNameSites& sites, nameRegistry& registry) {
 void shortenLongNames(uilFile& file) {
   runTextMap& values = file.getValues();
   uilObjectList& objects = file.getObjects();
-  // Nearly every long name claims one name; room for all of them at once
-  // spares the table its growing.
-  nameRegistry registry(values.size() + objects.size());
   longNameSites sites;
+  // Nearly every long name claims one name: room for all of them at once
+  // spares the table its growing.
+  nameRegistry registry(values, sites, values.size() + objects.size());
   sites.longValues.reserve(values.size());
   for (auto entry = values.begin(); entry != values.end(); ++entry) {
     if (isLong(entry->first)) {
       sites.longValues.push_back(entry);
     } else {
-      registry.noteTaken(entry->first);
+      registry.noteValue(entry->first);
     }
   }
   sites.objects.reserve(objects.size());
   for (uilObject* object : objects) {
     uilKeyedObject& named = keyed(*object);
-    sites.objects.push_back(&named);
     if (isLong(named.name())) {
       ++sites.longObjects;
     } else {
-      registry.noteTaken(named.name());
+      registry.noteObject(sites.objects.size(), named.name());
     }
+    sites.objects.push_back(&named);
   }
-  // A long value makes one new name, a long object at most one. The new
-  // value names end in the entries' keys, the new object names in the
-  // objects: each phase's are given back as it ends.
-  registry.reserveMade(sites.longValues.size());
+  // Each phase's tables go as it ends: the new value names stand in the
+  // entries' keys, the new object names in the objects.
   shortenValueNames(values, file.getValueOrigins(), sites, registry);
-  registry.releaseMade();
   velmoVector<runTextMap::iterator>().swap(sites.longValues);
-  registry.reserveMade(sites.longObjects);
+  velmoVector<std::int32_t>().swap(sites.valueTrials);
   shortenObjectNames(sites, registry);
 }
 
@@ -510,5 +655,5 @@ std::string shortenName(const std::string& name) {
   if (!isLong(name)) {
     return name;
   }
-  return std::string(std::string_view(shortened(name)));
+  return std::string(std::string_view(newNameOf(name, kPlainName)));
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -89,6 +90,31 @@ TEST(shortenLongNames, sharedEndsAreNumberedInNameOrder) {
   shortenLongNames(file);
   EXPECT_EQ((runTextMap{{k15a + k15b, "first"}, {k15a + "fifteen_chars_0", "second"}}),
             file.getValues());
+}
+
+// The new names of the entries sort in another order than the old ones, and
+// around names that stay: the table ends ordered by the new names.
+TEST(shortenLongNames, entriesTakeTheirPlacesUnderTheirNewNames) {
+  const std::string z15(15, 'z');
+  const std::string a15(15, 'a');
+  uilFile file;
+  file.getValues() = {{k15a + "_1_" + z15, "1"},
+                      {k15a + "_2_" + a15, "2"},
+                      {k15a + "_3_" + k15b, "3"},
+                      {k15a + "_4", "short"},
+                      {k15a + "_5_" + a15 + "b", "5"}};
+  shortenLongNames(file);
+  EXPECT_EQ((runTextMap{{k15a + a15, "2"},
+                        {k15a + "_4", "short"},
+                        {k15a + "aaaaaaaaaaaaaab", "5"},
+                        {k15a + k15b, "3"},
+                        {k15a + z15, "1"}}),
+            file.getValues());
+  std::vector<std::string> order;
+  for (const auto& entry : file.getValues()) {
+    order.push_back(entry.first.str());
+  }
+  EXPECT_TRUE(std::is_sorted(order.begin(), order.end()));
 }
 
 // Every long name below shares its first and last fifteen characters, so

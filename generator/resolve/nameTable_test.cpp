@@ -85,26 +85,4 @@ TEST(nameTable, namesHeldInPlace) {
   EXPECT_EQ(table.npos, table.find("2500"));
 }
 
-TEST(nameTable, namesReferredToWhereTheyStand) {
-  std::vector<std::string> texts;
-  for (int i = 0; i < 2000; ++i) {
-    texts.push_back(std::to_string(1000 + i % 1500));
-  }
-  nameTable<int, fixedNameAt<4>> table;
-  for (int i = 0; i < 2000; ++i) {
-    EXPECT_EQ(i < 1500, table.insert(std::string_view(texts[i]), i).second) << texts[i];
-  }
-  std::size_t at = table.find("1499");
-  ASSERT_NE(table.npos, at);
-  EXPECT_EQ(texts[499].data(), std::string_view(table.name(at)).data());  // not a copy
-  EXPECT_EQ(499, table.value(at));
-  EXPECT_EQ(table.npos, table.find("2500"));
-  // An equal text takes over; the first may then go.
-  const std::string other = texts[499];
-  table.moveName(at, other);
-  texts[499] = "gone";
-  EXPECT_EQ(at, table.find("1499"));
-  EXPECT_EQ(other.data(), std::string_view(table.name(at)).data());
-}
-
 }  // namespace

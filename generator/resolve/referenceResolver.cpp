@@ -130,17 +130,22 @@ void prefixValueReferences(const nameSearch& names, const std::string& handlerNa
 
 // ---- Merging -------------------------------------------------------------------
 
-velmoVector<char> markAtomIdentifiers(const uilObjectList& objects, const runTextMap& values) {
-  velmoVector<char> marks;
-  velmoVector<std::string_view> ids;  // views of the atoms' fields
-  ids.reserve(objects.size());
-  for (const uilObject* object : objects) {
-    if (object->getKind() == uilObjectKind::atom) {
-      ids.push_back(keyed(*object).field(uilAtom::kId));
-    }
-  }
+namespace {
+
+// What the merges of one walk keep from one handler file to the next, so
+// that their arrays are made once, not per file.
+struct mergeScratch {
+  velmoVector<std::string_view> ids;  // views of the atoms' identifiers
+  velmoVector<char> marks;            // of the values that are identifiers
+};
+
+// Marks, in marks, each value that one of ids names, by its position in
+// name order; empty when none can be. ids is sorted on the way.
+void markNamedValues(velmoVector<std::string_view>& ids, const runTextMap& values,
+                     velmoVector<char>& marks) {
+  marks.clear();
   if (ids.empty() || values.empty()) {
-    return marks;
+    return;
   }
   // Atoms mostly stand in the order of their identifiers; then the views
   // already stand sorted. One walk over both, in name order, marks them.
@@ -152,52 +157,61 @@ velmoVector<char> markAtomIdentifiers(const uilObjectList& objects, const runTex
   std::size_t position = 0;
   for (const auto& entry : values) {
     const std::string_view name = entry.first;
-    while (id != ids.end() && *id < name) {
+    int order = -1;  // of the identifier at id against the name, once compared
+    while (id != ids.end() && (order = id->compare(name)) < 0) {
       ++id;
     }
-    marks[position++] = id != ids.end() && *id == name;
+    marks[position++] = id != ids.end() && order == 0;
   }
-  return marks;
 }
 
-void mergeHandlerFile(uilFile& parent, uilFile& handlerFile, const handlerIndex& handlers) {
+void mergeFile(uilFile& parent, uilFile& handlerFile, const handlerIndex& handlers,
+               mergeScratch& scratch) {
   const std::string name = handlerFile.getName();
   const uilHandler* handler = findHandler(handlers, name);
   if (handler == nullptr) {
     throw uilObjectError(name, "Can't find handler", name);
   }
 
-  const velmoVector<char> atomIds =
-      markAtomIdentifiers(handlerFile.getObjects(), handlerFile.getValues());
   // Nothing reads a handler file once it is merged, so its objects serve as
   // their own copies (every merged class copies all of its fields): a copy
   // made only to be released with the tree would cost time and hold the
-  // tree's memory twice. A handler has no copy: it stays.
+  // tree's memory twice. A handler has no copy: it stays. The atoms'
+  // identifiers are taken on the way, before any is qualified.
   uilObjectList copies;
   objectListGuard guard(copies);
   uilObjectList& objects = handlerFile.getObjects();
+  scratch.ids.clear();
   for (auto position = objects.begin(); position != objects.end();) {
     auto next = std::next(position);
-    if ((*position)->getKind() != uilObjectKind::handler) {
+    const uilKeyedObject& object = keyed(**position);
+    const uilObjectKind kind = object.table().kind;
+    if (kind == uilObjectKind::atom) {
+      scratch.ids.push_back(object.field(uilAtom::kId));
+    }
+    if (kind != uilObjectKind::handler) {
       copies.splice(copies.end(), objects, position);
     }
     position = next;
   }
+  markNamedValues(scratch.ids, handlerFile.getValues(), scratch.marks);
   qualifyCopies(*handler, copies);
 
   // The parent's own definition of a name wins over the merged one.
-  qualifyValues(*handler, atomIds, copies, handlerFile.getValues(), parent.getValues());
+  qualifyValues(*handler, scratch.marks, copies, handlerFile.getValues(), parent.getValues());
   // Each value keeps the place it was read from under its new name; the
   // parent's own definition of a name wins, as for the values. The entries
   // move over as they are, each behind the one before it.
-  const std::string prefix = std::string(handler->name()) + "_";
   velmoMap<std::string, valueOrigin>& origins = handlerFile.getValueOrigins();
-  velmoMap<std::string, valueOrigin>& parentOrigins = parent.getValueOrigins();
-  for (auto last = parentOrigins.end(); !origins.empty();) {
-    auto entry = origins.extract(origins.begin());
-    entry.key() = prefix + entry.key();
-    last = parentOrigins.insert(last == parentOrigins.end() ? last : std::next(last),
-                                std::move(entry));
+  if (!origins.empty()) {
+    const std::string prefix = std::string(handler->name()) + "_";
+    velmoMap<std::string, valueOrigin>& parentOrigins = parent.getValueOrigins();
+    for (auto last = parentOrigins.end(); !origins.empty();) {
+      auto entry = origins.extract(origins.begin());
+      entry.key() = prefix + entry.key();
+      last = parentOrigins.insert(last == parentOrigins.end() ? last : std::next(last),
+                                  std::move(entry));
+    }
   }
 
   uilObjectList& parentObjects = parent.getObjects();
@@ -207,21 +221,40 @@ void mergeHandlerFile(uilFile& parent, uilFile& handlerFile, const handlerIndex&
                                       handlerFile.getStringTableLines());
 }
 
+}  // namespace
+
+velmoVector<char> markAtomIdentifiers(const uilObjectList& objects, const runTextMap& values) {
+  velmoVector<std::string_view> ids;  // views of the atoms' fields
+  for (const uilObject* object : objects) {
+    if (object->getKind() == uilObjectKind::atom) {
+      ids.push_back(keyed(*object).field(uilAtom::kId));
+    }
+  }
+  velmoVector<char> marks;
+  markNamedValues(ids, values, marks);
+  return marks;
+}
+
+void mergeHandlerFile(uilFile& parent, uilFile& handlerFile, const handlerIndex& handlers) {
+  mergeScratch scratch;
+  mergeFile(parent, handlerFile, handlers, scratch);
+}
+
 namespace {
 
 // mergeNode with the handler index of the parent's file, built once for all
-// of the parent's children.
-void mergeSubtree(uilNode* node, const handlerIndex* parentHandlers) {
+// of the parent's children, and the scratch of the whole walk.
+void mergeSubtree(uilNode* node, const handlerIndex* parentHandlers, mergeScratch& scratch) {
   if (uilNodeList* children = node->getChildren()) {
     assert(node->getFile() != nullptr);
     handlerIndex handlers = indexHandlers(node->getFile()->getHandlers());
     for (uilNode* child : *children) {
-      mergeSubtree(child, &handlers);
+      mergeSubtree(child, &handlers, scratch);
     }
   }
   if (uilNode* parent = node->getParent()) {
     assert(parent->getFile() != nullptr && node->getFile() != nullptr);
-    mergeHandlerFile(*parent->getFile(), *node->getFile(), *parentHandlers);
+    mergeFile(*parent->getFile(), *node->getFile(), *parentHandlers, scratch);
   }
 }
 
@@ -362,11 +395,12 @@ void resolveHandlers(uilNode* root) {
 }
 
 void mergeNode(uilNode* node) {
+  mergeScratch scratch;
   if (uilNode* parent = node->getParent(); parent != nullptr && parent->getFile() != nullptr) {
     handlerIndex parentHandlers = indexHandlers(parent->getFile()->getHandlers());
-    mergeSubtree(node, &parentHandlers);
+    mergeSubtree(node, &parentHandlers, scratch);
   } else {
-    mergeSubtree(node, nullptr);
+    mergeSubtree(node, nullptr, scratch);
   }
 }
 
@@ -408,14 +442,24 @@ uilObjectList::iterator replaceFormByGroup(uilObjectList& /*copies*/,
 
 void qualifyValues(const uilHandler& handler, const velmoVector<char>& atomIds,
                    uilObjectList& copies, runTextMap& values, runTextMap& newValues) {
-  const std::string handlerName(handler.name());
-  const std::string prefix = handlerName + "_";
+  const std::string_view handlerName = handler.name();
   const std::string_view idStart = handler.field(uilHandler::kIdStart);
+  const identifierBase base(idStart);
 
-  velmoHashSet<std::string_view> groupOrders;  // views of the copies' fields
+  // A value is an identifier when a group's order, once qualified, is its
+  // new name: the handler's name, "_" and the value's own name. The orders
+  // that begin so are held without that prefix (views of the copies'
+  // fields), to be found by the value's own name as it stands.
+  velmoHashSet<std::string_view> groupOrders;
+  std::size_t longestOrder = 0;  // no longer name can be one
   for (const uilObject* copy : copies) {
     if (copy->getKind() == uilObjectKind::group) {
-      groupOrders.insert(keyed(*copy).field(uilGroup::kEmulationOrder));
+      const std::string_view order = keyed(*copy).field(uilGroup::kEmulationOrder);
+      if (order.size() > handlerName.size() && order.starts_with(handlerName) &&
+          order[handlerName.size()] == '_') {
+        groupOrders.insert(order.substr(handlerName.size() + 1));
+        longestOrder = std::max(longestOrder, order.size() - handlerName.size() - 1);
+      }
     }
   }
 
@@ -425,30 +469,31 @@ void qualifyValues(const uilHandler& handler, const velmoVector<char>& atomIds,
   // is made. The names come in ascending order, so each goes in behind the
   // one before it.
   nameSearch plainNames;  // views of the old names inside the new keys
+  const std::size_t prefixSize = handlerName.size() + 1;
   std::size_t position = 0;
   auto last = newValues.end();
   while (!values.empty()) {
     runTextMap::node_type entry = values.extract(values.begin());
     const bool atomId = position < atomIds.size() && atomIds[position] != 0;
     ++position;
-    entry.key().insert(0, prefix);
-    const std::string_view newName = entry.key();
-    const bool identifier = atomId || (!groupOrders.empty() && groupOrders.count(newName) != 0);
+    const bool identifier = atomId || (!groupOrders.empty() && entry.key().size() <= longestOrder &&
+                                       groupOrders.contains(entry.key().view()));
     if (identifier) {
       runText& text = entry.mapped();
       if (isAllDigits(text)) {
-        text = shiftedIdentifier(text, idStart);
+        shiftIdentifier(text, base);
       } else {
         text.insert(text.size(), "+", idStart);
       }
     }
+    entry.key().insert(0, handlerName, "_");
     // A name the table holds already keeps its entry; the new one goes.
     last = newValues.insert(last == newValues.end() ? last : std::next(last), std::move(entry));
     if (!identifier) {
-      plainNames.insert(std::string_view(last->first).substr(prefix.size()));
+      plainNames.insert(std::string_view(last->first).substr(prefixSize));
     }
   }
-  prefixValueReferences(plainNames, handlerName, copies);
+  prefixValueReferences(plainNames, std::string(handlerName), copies);
 }
 
 long findValueReference(const std::string& valueName, const std::string& text) {

@@ -1,6 +1,7 @@
 // Where the bytes of runText live.
 #include "generator/text/runText.h"
 
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -41,26 +42,61 @@ processTexts& textsOutsideRuns() {
   return *texts;
 }
 
-// Room for size bytes in the memory of the run (see runText).
-char* keptTextBytes(std::size_t size) {
-  if (calRunArena* arena = calRunArena::current()) {
-    char* at = arena->allocateText(size);
-    if (at == nullptr) {
-      throw std::bad_alloc();
-    }
-    return at;
-  }
+// Room for size bytes outside a run, kept out of the callers.
+[[gnu::noinline]] char* textBytesOutsideRuns(std::size_t size) {
   // Rounded as the arena rounds: a text made here may be given back to an
   // arena, whose lists hand out blocks of the rounded size.
   return textsOutsideRuns().take(calRunArena::roundedText(size));
 }
 
+[[noreturn, gnu::noinline]] void refuseText() {
+  throw std::bad_alloc();
+}
+
+// Room for size bytes in the memory of the run (see runText).
+inline char* keptTextBytes(std::size_t size) {
+  if (calRunArena* arena = calRunArena::current()) {
+    char* at = arena->allocateText(size);
+    if (at == nullptr) {
+      refuseText();
+    }
+    return at;
+  }
+  return textBytesOutsideRuns(size);
+}
+
+// memcpy for the few bytes of a name or its prefix, without a call: two
+// overlapping loads and stores cover any length up to twice their width.
+inline void copyBytes(char* to, const char* from, std::size_t size) {
+  if (size >= 8 && size <= 16) {
+    std::uint64_t head;
+    std::uint64_t tail;
+    std::memcpy(&head, from, 8);
+    std::memcpy(&tail, from + size - 8, 8);
+    std::memcpy(to, &head, 8);
+    std::memcpy(to + size - 8, &tail, 8);
+  } else if (size >= 4 && size < 8) {
+    std::uint32_t head;
+    std::uint32_t tail;
+    std::memcpy(&head, from, 4);
+    std::memcpy(&tail, from + size - 4, 4);
+    std::memcpy(to, &head, 4);
+    std::memcpy(to + size - 4, &tail, 4);
+  } else if (size < 4) {
+    for (std::size_t i = 0; i < size; ++i) {
+      to[i] = from[i];
+    }
+  } else {
+    std::memcpy(to, from, size);
+  }
+}
+
 }  // namespace
 
-char* runText::newBytes(std::size_t size, std::size_t room) {
+inline char* runText::newBytes(std::size_t size, std::size_t room) {
   constexpr std::size_t kMost = kLongForm - 1;  // the longest text of the long form
   if (size > kMost || room > kMost - size) {
-    throw std::bad_alloc();
+    refuseText();
   }
   const std::size_t shortBlock = calRunArena::roundedText(kWordBytes + size + room);
   if (size <= kMostShortLength && shortBlock - kWordBytes - size <= kMostShortRoom) {
@@ -79,7 +115,16 @@ char* runText::newBytes(std::size_t size, std::size_t room) {
   return at;
 }
 
-void runText::setSize(std::size_t size) {
+bool runText::shortenInPlace(std::string_view text) const {
+  if (data_ == nullptr || text.empty() || text.size() > size() || !fits(text.size())) {
+    return false;
+  }
+  std::memmove(const_cast<char*>(data_), text.data(), text.size());
+  setSize(text.size());
+  return true;
+}
+
+void runText::setSize(std::size_t size) const {
   std::uint32_t word;
   if ((headerWord() & kLongForm) != 0) {
     word = static_cast<std::uint32_t>(size) | kLongForm;
@@ -148,28 +193,31 @@ void runText::insert(std::size_t position, std::string_view a, std::string_view 
   }
   const std::size_t newSize = oldSize + added;
   char* at;
-  if (data_ != nullptr && fits(newSize)) {
+  const std::uint32_t word = data_ != nullptr ? headerWord() : 0;
+  if (data_ != nullptr && (word & kLongForm) == 0 && added <= (word >> kRoomShift) &&
+      newSize <= kMostShortLength) {
+    // The short form with room enough, the common case of a name read with
+    // room for its prefixes: the length grows by what the room loses.
+    at = const_cast<char*>(data_);
+    if (position != oldSize) {
+      std::memmove(at + position + added, at + position, oldSize - position);
+    }
+    const auto grown = static_cast<std::uint32_t>(word + added - (added << kRoomShift));
+    std::memcpy(at - kWordBytes, &grown, sizeof grown);
+  } else if (data_ != nullptr && fits(newSize)) {
     // The same block: what follows the position moves up, the length grows.
     at = const_cast<char*>(data_);
     std::memmove(at + position + added, at + position, oldSize - position);
     setSize(newSize);
   } else {
     at = newBytes(newSize);
-    if (position != 0) {
-      std::memcpy(at, data_, position);
-    }
-    if (position != oldSize) {
-      std::memcpy(at + position + added, data_ + position, oldSize - position);
-    }
+    copyBytes(at, data_, position);
+    copyBytes(at + position + added, data_ + position, oldSize - position);
     release();
     data_ = at;
   }
-  if (!a.empty()) {
-    std::memcpy(at + position, a.data(), a.size());
-  }
-  if (!b.empty()) {
-    std::memcpy(at + position + a.size(), b.data(), b.size());
-  }
+  copyBytes(at + position, a.data(), a.size());
+  copyBytes(at + position + a.size(), b.data(), b.size());
 }
 
 void runText::release() noexcept {

@@ -50,7 +50,11 @@ class runText {
     }
     return *this;
   }
-  ~runText() { release(); }
+  ~runText() {
+    if (data_ != nullptr) {
+      release();
+    }
+  }
 
   /// The parts one after the other, copied once into a text of their joint
   /// size (no text is built on the way).
@@ -65,6 +69,12 @@ class runText {
   /// own block when that has room, otherwise in new bytes, the old ones
   /// given back. Neither part may be a view of this text.
   void insert(std::size_t position, std::string_view a, std::string_view b = {});
+  /// Writes a text no longer than this one over its bytes and returns true,
+  /// or returns false and changes nothing when the block cannot hold it in
+  /// its form. Only the bytes the runText owns change, not the runText: a
+  /// key of an ordered table, which is const, takes a shorter name so where
+  /// the new name keeps the entry's place in the order.
+  bool shortenInPlace(std::string_view text) const;
 
   // NOLINTNEXTLINE(google-explicit-constructor): read wherever a view is
   operator std::string_view() const { return view(); }
@@ -129,7 +139,7 @@ class runText {
            (size <= kMostShortLength && room - size <= kMostShortRoom);
   }
   /// Sets the length of a text whose block fits it.
-  void setSize(std::size_t size);
+  void setSize(std::size_t size) const;
   /// Bytes for a text of size bytes and at least room more, its header
   /// written in front; the bytes themselves are the caller's to fill.
   static char* newBytes(std::size_t size, std::size_t room = 0);

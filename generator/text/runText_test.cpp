@@ -40,14 +40,55 @@ void checkOwnership() {
   EXPECT_TRUE(runText(std::string_view()).empty());
 }
 
+// Inserting: the parts go in at the position, in the text's own bytes
+// when its block (a word of header and the text, rounded up to 8, made
+// without room asked for) has room for the new length, otherwise in new
+// bytes.
+void checkInsert() {
+  struct insertCase {
+    const char* text;
+    std::size_t position;
+    const char* a;
+    const char* b;
+    const char* result;
+    bool sameBytes;
+  };
+  const insertCase cases[] = {
+      {"218", 3, "+", "5", "218+5", false},     // a block of 8, then of 16
+      {"218+5", 5, "+", "0", "218+5+0", true},  // 16 both
+      {"k_id", 0, "h1", "_", "h1_k_id", false},
+      {"k_identifier_for_atom_number_003", 0, "h", "_", "h_k_identifier_for_atom_number_003", true},
+      {"see k_id.", 4, "h1", "_", "see h1_k_id.", true},
+      {"press k_id", 6, "h1", "_", "press h1_k_id", false},
+      {"name", 2, "", "", "name", true},
+      {"", 0, "h1", "_", "h1_", false},
+      {"abc", 0, "", "xyz", "xyzabc", false},
+      {"atom_with_a_long_descriptive_name_000", 0, "handler_00093", "_",
+       "handler_00093_atom_with_a_long_descriptive_name_000", false},
+  };
+  for (const insertCase& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(c.position));
+    runText text(c.text);
+    runText other(c.text);
+    const char* before = text.data();
+    text.insert(c.position, c.a, c.b);
+    EXPECT_EQ(c.result, text.view());
+    EXPECT_EQ(std::string_view(c.result).size(), text.size());
+    EXPECT_EQ(c.sameBytes, before == text.data());
+    EXPECT_EQ(c.text, other.view());  // another text's bytes stay as they were
+  }
+}
+
 TEST(runText, ownsItsBytesOutsideARun) {
   checkOwnership();
+  checkInsert();
 }
 
 TEST(runText, ownsItsBytesInARun) {
   velmoStringList configure;  // the first adapter configures the allocator
   calRunArena arena;
   checkOwnership();
+  checkInsert();
 }
 
 // A text changes in its own block while the new text fits, as a string

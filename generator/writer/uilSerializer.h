@@ -4,10 +4,13 @@
 #define FENDRO_GENERATOR_WRITER_UILSERIALIZER_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "adapters/velmoContainers.h"
@@ -18,14 +21,24 @@
 #include "generator/reader/uilFile.h"
 #include "generator/writer/generatedOrigin.h"
 
+/// One block of generated UIL as it is handed over: its text, ending with
+/// a line end, and where each of its lines starts that the merge's keyword
+/// rules may touch (one whose first word may begin a keyword, by
+/// files/pieceKeyword.h, or longer than one piece), in ascending order. No
+/// piece of any other line may begin a keyword.
+struct generatedBlock {
+  std::string_view text;
+  std::span<const std::uint32_t> keywordLines;
+};
+
 /// Generated UIL handed, a block at a time, to whoever takes it: each block
 /// ends with a line end, and the blocks in order are the text. The tree's
 /// part is written while the tree is there; the include lines, which end
 /// the text, may be written after it is gone.
 class generatedText {
  public:
-  /// Takes the bytes of one block; false refuses it and every one after.
-  using blockTaker = std::function<bool(const char* bytes, std::size_t size)>;
+  /// Takes one block; false refuses it and every one after.
+  using blockTaker = std::function<bool(const generatedBlock& block)>;
   /// With origins, each object's lines are recorded there as coming from
   /// its header line in its source, everything else from sourcePath (line
   /// 1).

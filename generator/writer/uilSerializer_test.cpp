@@ -5,10 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
+#include <string>
+#include <vector>
 
+#include "files/pieceKeyword.h"
+#include "files/pieceLength.h"
 #include "tests/support/goldenCase.h"
 #include "tests/support/tempTree.h"
 
@@ -89,6 +96,85 @@ TEST(uilSerializer, namesAndValuesAreWrittenUnchecked) {
       "            };\n"
       "        };\n",
       serialized(file));
+}
+
+// Each block lists exactly the lines that a keyword rule of the merge may
+// touch: those with a piece that may begin a keyword, and those longer than
+// one piece. The values make the text several blocks long; the lines that
+// must be listed stand in the first block and in the last.
+TEST(generatedText, listsTheLinesTheKeywordRulesMayTouch) {
+  uilFile file;
+  file.getStringTableLines() = {"value t : string_table(", "module m", "  'a',", "  END MODULE"};
+  for (int i = 0; i < 40000; ++i) {
+    file.getValues().emplace("include_" + std::to_string(i), std::string(20, 'v'));
+  }
+  file.getValues().emplace("zz", std::string(140, 'z'));  // the first line, longer than a piece
+  auto atom = new uilAtom("names", "QarnLabel");
+  atom->setId(std::string(130, 'i'));  // a line longer than a piece
+  for (const char* line : {"names=case_insensitive;", "x=1;", "  Include file 'a.uil';",
+                           "! end module", "E", "e=\"\";", "    "}) {
+    atom->getArgumentLines()->push_back(line);
+  }
+  file.getObjects().push_back(atom);
+  struct block {
+    std::string text;
+    std::vector<std::uint32_t> listed;
+  };
+  std::vector<block> blocks;
+  generatedText text(
+      [&blocks](const generatedBlock& taken) {
+        blocks.push_back(
+            {std::string(taken.text),
+             std::vector<std::uint32_t>(taken.keywordLines.begin(), taken.keywordLines.end())});
+        return true;
+      },
+      nullptr, "main.uil");
+  text.writeTree(file);
+  text.writeIncludeLines(std::vector<std::string>{"include file 'a.uil';", "!include"});
+  ASSERT_TRUE(text.finish());
+  ASSERT_LE(2u, blocks.size());
+  std::vector<std::string> listedLines;
+  for (const block& b : blocks) {
+    std::set<std::uint32_t> expected;
+    for (std::size_t at = 0; at < b.text.size();) {
+      const std::size_t end = b.text.find('\n', at) + 1;
+      const std::string_view line(b.text.data() + at, end - at);
+      if (line.size() > kMaxPieceChars || mayHoldKeyword(line)) {
+        expected.insert(static_cast<std::uint32_t>(at));
+        listedLines.emplace_back(line.substr(0, line.size() - 1));
+      }
+      at = end;
+    }
+    EXPECT_EQ(expected, std::set<std::uint32_t>(b.listed.begin(), b.listed.end()));
+    EXPECT_EQ(expected.size(), b.listed.size());  // each line once, in order
+    EXPECT_TRUE(std::is_sorted(b.listed.begin(), b.listed.end()));
+  }
+  EXPECT_FALSE(blocks.front().listed.empty());
+  EXPECT_EQ((std::vector<std::string>{
+                "value zz : " + std::string(140, 'z') + ";", "module m", "  END MODULE",
+                "            atom_id=" + std::string(130, 'i') + ";",
+                "            names=case_insensitive;", "              Include file 'a.uil';",
+                "            E", "            e=\"\";", "include file 'a.uil';"}),
+            listedLines);
+}
+
+// Names and values of every length up to past the longest copied inline
+// come out whole, each byte in its place.
+TEST(uilSerializer, textsOfEveryLengthAreCopiedExactly) {
+  uilFile file;
+  std::string expected;
+  for (int length = 40; length >= 0; --length) {
+    std::string name = "v" + std::to_string(100 + length);
+    std::string value;
+    for (int i = 0; i < length; ++i) {
+      value += static_cast<char>('a' + (i * 7 + length) % 26);
+    }
+    file.getValues().emplace(name, value);
+    expected += "value " + name + " : " + value + ";\n";
+  }
+  std::ostringstream out;
+  uilSerializer().writeValues(out, file.getValues());
+  EXPECT_EQ(expected, out.str());
 }
 
 TEST(uilSerializer, anOutputThatCannotBeWrittenIsAFailure) {

@@ -1,0 +1,1 @@
+value tabled : 3;
