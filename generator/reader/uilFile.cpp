@@ -31,7 +31,7 @@ void uilFile::readSource(std::istream& in, bool valueOrigins) {
     const std::string_view text = line.text;
     if (isValueStatement(line)) {
       const std::string_view name = valueNameView(text, nameScratch);
-      const long statementLine = sourceLinesRead(in);
+      const long statementLine = lines.linesRead();
       const std::string_view value = valueTextView(in, text, textScratch);
       // The first definition of a name wins. Sources mostly define their
       // values in ascending order: each is tried at the end first.
@@ -49,7 +49,7 @@ void uilFile::readSource(std::istream& in, bool valueOrigins) {
     }
     if (isObjectStatement(text)) {
       std::unique_ptr<uilObject> object(createObject(text));
-      keyed(*object).setOrigin(nullptr, sourceLinesRead(in));
+      keyed(*object).setOrigin(nullptr, lines.linesRead());
       object->readArguments(in);
       object->readControls(in);
       if (object->getKind() == uilObjectKind::handler) {

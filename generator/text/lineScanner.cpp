@@ -1,6 +1,7 @@
 // The token scanner: line tests and value cutting for form-handler sources.
 #include "generator/text/lineScanner.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -40,14 +41,22 @@ std::size_t firstNonSpace(std::string_view line, std::size_t from) {
 // The blank-stripped text from begin up to end.
 std::string strippedRange(std::string_view line, std::size_t begin, std::size_t end);
 
+// The blank-stripped text from from up to the first delimiter at or after
+// it (a character that is no blank and no double quote), found in the same
+// pass; end tells where that delimiter stands, npos without one (the text
+// then runs to the end of the line).
+std::string_view strippedUpTo(std::string_view line, std::size_t from, char delimiter,
+                              std::string& scratch, std::size_t& end);
+
 // The name of a header or value statement: from the position behind the
 // keyword up to the first ":" at or after it.
 std::string_view nameBeforeColon(std::string_view line, std::size_t from, std::string& scratch) {
-  std::size_t colon = line.find(':', from);
+  std::size_t colon;
+  const std::string_view name = strippedUpTo(line, from, ':', scratch, colon);
   if (colon == npos) {
     throw uilTokenError(kColonDetail, kCantFind, std::string(line));
   }
-  return strippedView(line.substr(from, colon - from), scratch);
+  return name;
 }
 
 std::string nameBeforeColon(std::string_view line, std::size_t from) {
@@ -190,6 +199,82 @@ std::string_view strippedView(std::string_view text, std::string& scratch) {
 }
 
 namespace {
+
+std::string_view strippedUpTo(std::string_view line, std::size_t from, char delimiter,
+                              std::string& scratch, std::size_t& end) {
+  const char* bytes = line.data();
+  const std::size_t size = line.size();
+  std::size_t begin = std::min(from, size);
+  while (begin < size && (bytes[begin] == ' ' || bytes[begin] == '\t')) {
+    ++begin;
+  }
+  // The delimiter, and the first blank or quote in front of it.
+  std::size_t found = npos;
+  std::size_t odd = npos;
+  std::size_t at = begin;
+#if defined(__SSE2__)
+  const __m128i delimiters = _mm_set1_epi8(delimiter);
+  const __m128i space = _mm_set1_epi8(' ');
+  const __m128i tab = _mm_set1_epi8('\t');
+  const __m128i quote = _mm_set1_epi8('"');
+  // The sixteen bytes from base, less those below skip; true at the
+  // delimiter.
+  auto block = [&](std::size_t base, unsigned skip) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + base));
+    const unsigned from = ~0u << skip;
+    const unsigned ends =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, delimiters))) & from;
+    unsigned odds = static_cast<unsigned>(_mm_movemask_epi8(
+                        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, space), _mm_cmpeq_epi8(v, tab)),
+                                     _mm_cmpeq_epi8(v, quote)))) &
+                    from;
+    if (ends != 0) {
+      const unsigned place = static_cast<unsigned>(__builtin_ctz(ends));
+      odds &= (1u << place) - 1;
+      found = base + place;
+    }
+    if (odd == npos && odds != 0) {
+      odd = base + static_cast<std::size_t>(__builtin_ctz(odds));
+    }
+    return ends != 0;
+  };
+  bool done = false;
+  for (; !done && at + 16 <= size; at += 16) {
+    done = block(at, 0);
+  }
+  if (!done && at < size && size >= 16) {
+    // The last sixteen bytes, overlapping those looked at already.
+    block(size - 16, static_cast<unsigned>(at - (size - 16)));
+    at = size;
+  }
+  if (done) {
+    at = size;
+  }
+#endif
+  for (; at < size; ++at) {
+    const char c = bytes[at];
+    if (c == delimiter) {
+      found = at;
+      break;
+    }
+    if (odd == npos && (c == ' ' || c == '\t' || c == '"')) {
+      odd = at;
+    }
+  }
+  end = found;
+  const std::size_t stop = found == npos ? size : found;
+  std::size_t last = stop;
+  while (last > begin && (bytes[last - 1] == ' ' || bytes[last - 1] == '\t')) {
+    --last;
+  }
+  // Without a blank or quote between the first and the last kept
+  // characters, stripping only trims.
+  if (odd == npos || odd >= last) {
+    return std::string_view(bytes + begin, last - begin);
+  }
+  from = std::min(from, size);
+  return strippedView(line.substr(from, stop - from), scratch);
+}
 
 std::string strippedRange(std::string_view line, std::size_t begin, std::size_t end) {
   // Most ranges are only trimmed: made straight from the line.
@@ -508,12 +593,15 @@ std::string_view assignedValueView(std::string_view line, std::string& scratch) 
   if (equals == npos) {
     throw uilTokenError(kEqualsDetail, kCantFind, std::string(line));
   }
-  std::size_t first = firstNonSpace(line, equals + 1);
-  std::size_t semicolon = first == npos ? npos : line.find(';', first);
+  // Behind the "=", the value runs from its first character that is no
+  // blank up to the next ";": a line of nothing but blanks behind it has
+  // no ";" there either.
+  std::size_t semicolon;
+  const std::string_view value = strippedUpTo(line, equals + 1, ';', scratch, semicolon);
   if (semicolon == npos) {
     throw uilTokenError(kSemiColumnDetail, kCantFind, std::string(line));
   }
-  return strippedView(line.substr(first, semicolon - first), scratch);
+  return value;
 }
 
 std::string readQuotedText(std::string_view line) {
@@ -540,12 +628,13 @@ std::string_view userDefinedNameView(std::string_view line, std::string& scratch
     throw uilTokenError(kUserDefinedDetail, kCantFind, std::string(line));
   }
   std::size_t space = line.find(' ', word);
-  std::size_t first = space == npos ? npos : firstNonSpace(line, space);
-  std::size_t semicolon = first == npos ? npos : line.find(';', first);
+  std::size_t semicolon = npos;
+  const std::string_view name =
+      space == npos ? std::string_view() : strippedUpTo(line, space, ';', scratch, semicolon);
   if (semicolon == npos) {
     throw uilTokenError(kSemiColumnDetail, kCantFind, std::string(line));
   }
-  return strippedView(line.substr(first, semicolon - first), scratch);
+  return name;
 }
 
 std::string readValueText(std::istream& in, std::string_view line) {
@@ -560,11 +649,8 @@ std::string_view valueTextView(std::istream& in, std::string_view line, std::str
     if (colon == npos) {
       return std::string_view();
     }
-    std::size_t semicolon = line.find(';', colon + 1);
-    if (semicolon == npos) {
-      semicolon = line.size();
-    }
-    return strippedView(line.substr(colon + 1, semicolon - colon - 1), scratch);
+    std::size_t semicolon;  // or the end of the line
+    return strippedUpTo(line, colon + 1, ';', scratch, semicolon);
   }
   // Continuation lines are value text whatever they hold: comments, braces
   // and blank lines included.

@@ -317,6 +317,88 @@ TEST(lineScanner, valueCutting) {
 
 // ---- Operations that go on reading the stream -----------------------------------------
 
+// The cuts that end at a delimiter, worked out by their rules one step at a
+// time: the value, or the detail of the error.
+std::string plainCut(std::string_view line, std::size_t begin, char delimiter, bool needed,
+                     const char* detail) {
+  if (begin == std::string_view::npos) {
+    return std::string("error ") + detail;
+  }
+  std::size_t end = line.find(delimiter, begin);
+  if (end == std::string_view::npos) {
+    if (needed) {
+      return std::string("error ") + detail;
+    }
+    end = line.size();
+  }
+  return strippedCopy(line.substr(begin, end - begin));
+}
+
+template <class Cut>
+std::string cutOrError(Cut cut, std::string_view line) {
+  try {
+    return cut(line);
+  } catch (const uilTokenError& e) {
+    return "error " + e.getDetail();
+  }
+}
+
+// Lines of blanks, quotes, delimiters and letters around the words the cuts
+// look for, of every length up to 50: each cut agrees with its rule.
+TEST(lineScanner, cutsAgreeWithTheirRules) {
+  unsigned seed = 11;
+  auto next = [&seed](unsigned range) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % range;
+  };
+  const std::string_view pieces[] = {" ",  "\t",           "\"",     ";",     ":",  "=",  "a",
+                                     "bc", "user_defined", "object", "value", "  ", "x_1"};
+  for (int round = 0; round < 3000; ++round) {
+    std::string line;
+    const std::size_t size = next(51);
+    while (line.size() < size) {
+      line += pieces[next(std::size(pieces))];
+    }
+    if (round % 3 == 0) {
+      line.insert(0, round % 2 == 0 ? "object" : "value");
+    }
+    SCOPED_TRACE(line);
+    const std::string_view view = line;
+    const std::size_t equals = view.find('=');
+    const std::size_t afterEquals = equals == std::string_view::npos
+                                        ? std::string_view::npos
+                                        : view.find_first_not_of(' ', equals + 1);
+    EXPECT_EQ(equals == std::string_view::npos
+                  ? "error ="
+                  : plainCut(view, afterEquals, ';', true, "SemiColumn ;"),
+              cutOrError(readAssignedValue, view));
+    const std::size_t word = view.find("user_defined");
+    const std::size_t space = word == std::string_view::npos ? word : view.find(' ', word);
+    EXPECT_EQ(
+        word == std::string_view::npos
+            ? "error user_defined"
+            : plainCut(view,
+                       space == std::string_view::npos ? space : view.find_first_not_of(' ', space),
+                       ';', true, "SemiColumn ;"),
+        cutOrError(readUserDefinedName, view));
+    const std::size_t colon = view.find(':');
+    EXPECT_EQ(colon == std::string_view::npos ? "" : plainCut(view, colon + 1, ';', false, ""),
+              cutOrError(readColonValue, view));
+    if (line.starts_with("object")) {
+      EXPECT_EQ(plainCut(view, 6, ':', true, "Colon :"), cutOrError(readObjectName, view));
+    }
+    if (line.starts_with("value")) {
+      EXPECT_EQ(plainCut(view, 5, ':', true, "Colon :"), cutOrError(readValueName, view));
+      std::istringstream none;
+      std::string scratch;
+      if (view.find(';') != std::string_view::npos) {
+        EXPECT_EQ(cutOrError(readColonValue, view),
+                  std::string(valueTextView(none, view, scratch)));
+      }
+    }
+  }
+}
+
 TEST(lineScanner, readValueText) {
   // clang-format off
   struct valueCase {

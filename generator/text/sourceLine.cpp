@@ -353,7 +353,7 @@ bool readHeldLine(bytesStream& in, lineView& line) {
   }
   // Only a carriage return can have gone from the end: no mark, and the
   // first character that is no blank is at most where it stood.
-  line.text = rest.substr(0, length);
+  line.text = std::string_view(rest.data(), length);
   line.first = std::min(line.first, length);
   return true;
 }
@@ -367,6 +367,10 @@ lineView describedLine(std::string_view text) {
 }
 
 sourceLineReader::sourceLineReader(std::istream& in) : in_(in), held_(bytesStream::of(in)) {}
+
+long sourceLineReader::linesRead() const {
+  return held_ != nullptr ? held_->linesRead : sourceLinesRead(in_);
+}
 
 bool sourceLineReader::next(lineView& line) {
   if (held_ != nullptr) {

@@ -67,6 +67,8 @@ class sourceLineReader {
 
   /// The next line, or false as readSourceLine.
   bool next(lineView& line);
+  /// sourceLinesRead of the stream, by whoever read them.
+  long linesRead() const;
 
  private:
   std::istream& in_;

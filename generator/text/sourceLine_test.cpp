@@ -154,6 +154,7 @@ TEST(sourceLineReader, describesEveryLineAsItIsRead) {
         expectDescribes(lines[read], line);
         ++read;
         EXPECT_EQ(static_cast<long>(read), sourceLinesRead(*in));
+        EXPECT_EQ(static_cast<long>(read), reader.linesRead());
       }
       EXPECT_EQ(lines.size(), read);
       EXPECT_TRUE(in->eof());
