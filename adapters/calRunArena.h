@@ -6,8 +6,10 @@
 // chunks that the tracked allocator gives out under the containers'
 // identifier, so the chunks are booked and checked like any other block.
 // A large run touches tens of megabytes of chunks once, page by page: the
-// chunks grow, and the whole huge pages inside each are advised onto huge
-// pages, one fault for each 2 MiB instead of one for each 4 KiB.
+// chunks grow, the whole huge pages inside each are advised onto huge
+// pages, one fault for each 2 MiB instead of one for each 4 KiB, and at
+// level 0 a chunk of two huge pages or more starts on one, so that all of
+// it is.
 // At levels 1 and 2 every block is a request of its own to velmo_malloc and
 // velmo_free, so that each is still seen, checked and booked under its
 // identifier. Blocks larger than a chunk's share (the arrays of vectors and
@@ -119,18 +121,24 @@ class calRunArena {
   }
   void* allocateInNewChunk(std::size_t rounded);
   char* allocateTextInNewChunk(std::size_t size);
-  /// A chunk of the given size linked into the list the destructor gives
-  /// back; its usable bytes start behind the link.
-  char* newChunk(std::size_t bytes, void*& list);
+  /// What stands in front of a chunk's usable bytes: the chunk made before
+  /// it in the same list, and the block the allocator gave for it.
+  struct chunkLink {
+    chunkLink* before;
+    void* block;
+  };
+  /// A chunk of at least bytes usable bytes, from its result up to end,
+  /// linked into the list the destructor gives back.
+  char* newChunk(std::size_t bytes, chunkLink*& list, char*& end);
   /// The size of the next chunk of a list whose next size is bytes, which
   /// grows for the one after.
   static std::size_t grownChunk(std::size_t& bytes);
-  void releaseChunks(void*& list);
+  void releaseChunks(chunkLink*& list);
 
   calVELMOAllocator adapter_;
   bool pooled_;
-  void* lastChunk_ = nullptr;      // each chunk begins with the one before it
-  void* lastTextChunk_ = nullptr;  // the same for the chunks of texts
+  chunkLink* lastChunk_ = nullptr;      // the chunks of objects, the last made first
+  chunkLink* lastTextChunk_ = nullptr;  // the same for the chunks of texts
   char* next_ = nullptr;
   char* end_ = nullptr;
   std::size_t chunkBytes_ = kChunkBytes;      // of the next chunk of objects

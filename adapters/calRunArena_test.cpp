@@ -135,6 +135,33 @@ TEST(calRunArena, chunksGrowFromSmallAndEveryByteIsUsable) {
   }
 }
 
+// At level 0 a chunk of two huge pages or more begins on a huge-page
+// boundary, so that each of its pages can be a huge one; the first two
+// chunks (1 and 2 MiB) are smaller.
+TEST(calRunArena, largeChunksStartOnAHugePage) {
+  velmoStringList configure;
+  if (vla.debugLevel != DbgLvl_None) {
+    GTEST_SKIP() << "blocks are requests of their own at this level";
+  }
+  calRunArena arena;
+  constexpr std::size_t kBlock = calRunArena::kLargestPooled;
+  std::vector<char*> chunkStarts;
+  char* last = nullptr;
+  for (std::size_t i = 0; i < 3 * calRunArena::kLargestChunkBytes / kBlock; ++i) {
+    char* block = static_cast<char*>(arena.allocate(kBlock));
+    ASSERT_NE(nullptr, block);
+    if (block != last + kBlock) {
+      chunkStarts.push_back(block);
+    }
+    last = block;
+  }
+  ASSERT_LE(5u, chunkStarts.size());  // 1, 2, 4, 8 and 8 MiB
+  for (std::size_t i = 2; i < chunkStarts.size(); ++i) {
+    EXPECT_EQ(0u, reinterpret_cast<std::uintptr_t>(chunkStarts[i]) % calRunArena::kHugePageBytes)
+        << "chunk " << i;
+  }
+}
+
 TEST(calRunArena, anArenaMadeInsideAnotherHandsBackTheOuterOne) {
   velmoStringList configure;
   calRunArena outer;

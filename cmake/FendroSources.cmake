@@ -62,11 +62,15 @@ function(fendro_folder tag)
   endif()
 endfunction()
 
-# fendro_add_test(<name> [LAYER <layer>] SOURCES <files...> [ENVIRONMENT <VAR=value...>])
+# fendro_add_test(<name> [LAYER <layer>] [PREFIX <text>] SOURCES <files...>
+#                 [ENVIRONMENT <VAR=value...>])
 # A GoogleTest binary over one layer (none: a test of whole programs); every
 # test it holds is listed in CTest, run from the source folder of the caller.
+# Binaries built from the same sources need a PREFIX each: CTest sets
+# properties by test name, so two tests of one name would both get the
+# environment of the last.
 function(fendro_add_test name)
-  cmake_parse_arguments(T "" "LAYER" "SOURCES;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(T "" "LAYER;PREFIX" "SOURCES;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   if(T_LAYER)
     fendro_layer_objects(${T_LAYER} objects)
@@ -82,6 +86,10 @@ function(fendro_add_test name)
   if(T_ENVIRONMENT)
     set(props PROPERTIES ENVIRONMENT "${T_ENVIRONMENT}")
   endif()
+  set(prefix "")
+  if(T_PREFIX)
+    set(prefix TEST_PREFIX "${T_PREFIX}")
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} ${props})
+    WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} ${prefix} ${props})
 endfunction()

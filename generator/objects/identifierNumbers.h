@@ -1,6 +1,7 @@
 // Shifting numeric identifiers by a handler's identifier base. The sum is
-// computed on the decimal digits themselves, so it is exact whatever the
-// length of the numbers: nothing wraps or saturates.
+// exact whatever the length of the numbers: machine numbers add those of
+// up to 18 digits, and longer ones are added on the decimal digits
+// themselves, so nothing wraps or saturates.
 #ifndef FENDRO_GENERATOR_OBJECTS_IDENTIFIERNUMBERS_H_
 #define FENDRO_GENERATOR_OBJECTS_IDENTIFIERNUMBERS_H_
 

@@ -13,7 +13,9 @@
 // wherever that stands, once nothing looks the old name up any more. The
 // tables are slots alone (nameSlots), sized once, that number the names by
 // where they stand: a long value by its place among the long values, an
-// object by its place in the file.
+// object by its place in the file. References mostly follow the order of
+// what they name, so each is first looked for behind the last one found;
+// the tables of old names are made only when that fails often.
 #include "generator/resolve/longNames.h"
 
 #include <algorithm>
@@ -38,11 +40,10 @@ using shortName = fixedName<kMaxNameLength>;
 constexpr std::int32_t kPlainName = -1;
 
 // What the walks over long names work out a few names ahead of each: its
-// short candidate with that candidate's hash, and the hash of the long name.
+// short candidate with that candidate's hash.
 struct preparedName {
   shortName candidate;
   std::uint64_t candidateHash;
-  std::uint64_t oldNameHash;
 };
 
 bool isLong(std::string_view name) {
@@ -61,21 +62,18 @@ void writeTrial(char* chars, long n) {
 // characters followed by its last ones, with the trial's digits over the end
 // unless it is the plain name.
 shortName newNameOf(std::string_view longName, std::int32_t trial) {
-  char chars[kMaxNameLength];
-  longName.copy(chars, kHalfName);
-  longName.copy(chars + kHalfName, kHalfName, longName.size() - kHalfName);
+  shortName name(std::string_view(longName.data(), kHalfName),
+                 std::string_view(longName.data() + longName.size() - kHalfName, kHalfName));
   if (trial != kPlainName) {
-    writeTrial(chars, trial);
+    writeTrial(name.data(), trial);
   }
-  return shortName(std::string_view(chars, kMaxNameLength));
+  return name;
 }
 
 // The candidate with its last characters replaced by the decimal digits of n.
-shortName trialName(const shortName& candidate, long n) {
-  char chars[kMaxNameLength];
-  std::string_view(candidate).copy(chars, kMaxNameLength);
-  writeTrial(chars, n);
-  return shortName(std::string_view(chars, kMaxNameLength));
+shortName trialName(shortName candidate, long n) {
+  writeTrial(candidate.data(), n);
+  return candidate;
 }
 
 // How far ahead of its use an item's memory starts loading: the walks over
@@ -253,11 +251,32 @@ class nameRegistry {
   /// comes with its hash (nameHash).
   std::int32_t makeUniqueName(const shortName& candidate, std::uint64_t hash, std::uint32_t number,
                               const char* kind, std::string_view oldName) {
-    auto [position, isTaken] = taken_.probe(hash, holding(candidate));
-    if (!isTaken) {
-      taken_.fill(position, number, hash);
+    if (takeCandidate(candidate, hash, number) == kFree) {
       return kPlainName;
     }
+    return takeTrialName(candidate, hash, number, kind, oldName);
+  }
+
+  /// What takeCandidate returns when the candidate was free.
+  static constexpr std::uint32_t kFree = nameSlots::npos;
+  /// Whether a number that holds a name is that of an object (its place).
+  static bool isObject(std::uint32_t number) { return number < kValueName; }
+  /// The first step of makeUniqueName: takes the candidate under the number
+  /// given and returns kFree when no name holds it, else returns the number
+  /// of what holds it and takes nothing.
+  std::uint32_t takeCandidate(const shortName& candidate, std::uint64_t hash,
+                              std::uint32_t number) {
+    auto [position, isTaken] = taken_.probe(hash, holding(candidate));
+    if (isTaken) {
+      return taken_.number(position);
+    }
+    taken_.fill(position, number, hash);
+    return kFree;
+  }
+  /// The rest of makeUniqueName, for a candidate that is taken.
+  std::int32_t takeTrialName(const shortName& candidate, std::uint64_t hash, std::uint32_t number,
+                             const char* kind, std::string_view oldName) {
+    const std::size_t position = taken_.probe(hash, holding(candidate)).first;
     auto next = nextTrials_.try_emplace(static_cast<std::uint32_t>(position), 0).first;
     for (long n = next->second; n <= kMaxUniqueTrial; ++n) {
       const shortName trial = trialName(candidate, n);
@@ -283,29 +302,110 @@ class nameRegistry {
   velmoHashMap<std::uint32_t, std::int32_t> nextTrials_;  // by the slot of the taken name
 };
 
+// Finds long names among names that stand elsewhere, by their place (the
+// text of a place is nameAt(place)): first at the place a guess gives and
+// the tries - 1 behind it, since references mostly follow the order of what
+// they name; then, when the names stand in their order, by a binary search;
+// and once those miss often (or at once for names in no order), by a hash of
+// every long name, made the first time it is needed.
+template <class NameAt>
+class placeLookup {
+ public:
+  /// count places, longCount of which hold long names.
+  placeLookup(std::size_t count, std::size_t longCount, NameAt nameAt, bool sorted,
+              std::size_t tries)
+      : count_(count), longCount_(longCount), nameAt_(nameAt), sorted_(sorted), tries_(tries) {}
+
+  /// The place of a name equal to the long text, or npos; guess moves
+  /// behind the place found.
+  std::size_t find(std::string_view name, std::size_t& guess) const {
+    std::size_t place = guess;
+    for (std::size_t tried = 0; tried < tries_ && place < count_; ++tried, ++place) {
+      if (nameAt_(place) == name) {
+        guess = place + 1;
+        return place;
+      }
+    }
+    if (slots_.empty() && sorted_ && ++misses_ <= count_ / 8 + 16) {
+      place = binarySearch(name);
+    } else {
+      if (slots_.empty()) {
+        hashNames();
+      }
+      auto [at, found] =
+          slots_.probe(nameHash(name), [&](std::uint32_t i) { return nameAt_(i) == name; });
+      place = found ? slots_.number(at) : npos;
+    }
+    if (place != npos) {
+      guess = place + 1;
+    }
+    return place;
+  }
+
+  static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
+ private:
+  std::size_t binarySearch(std::string_view name) const {
+    std::size_t low = 0;
+    std::size_t high = count_;
+    while (low < high) {
+      const std::size_t middle = low + (high - low) / 2;
+      if (std::string_view(nameAt_(middle)) < name) {
+        low = middle + 1;
+      } else {
+        high = middle;
+      }
+    }
+    return low < count_ && nameAt_(low) == name ? low : npos;
+  }
+
+  void hashNames() const {
+    slots_.resize(longCount_);
+    for (std::size_t i = 0; i < count_; ++i) {
+      const std::string_view name = nameAt_(i);
+      if (isLong(name)) {
+        slots_.place(static_cast<std::uint32_t>(i), nameHash(name));
+      }
+    }
+  }
+
+  std::size_t count_;
+  std::size_t longCount_;
+  NameAt nameAt_;
+  bool sorted_;
+  std::size_t tries_;
+  mutable nameSlots slots_;
+  mutable std::size_t misses_ = 0;
+};
+
+// The name of a place among the long values, and among the objects.
+struct longValueName {
+  const longNameSites* sites;
+  std::string_view operator()(std::size_t i) const { return sites->longValues[i]->first; }
+};
+struct objectName {
+  const longNameSites* sites;
+  std::string_view operator()(std::size_t i) const { return sites->objects[i]->name(); }
+};
+
 // The old names of the renamed values, by their place among the long values
 // (the entries hold them until the references are renamed), and a search
 // over them, made when a text long enough to hold one is met.
 class renameTable {
  public:
-  explicit renameTable(const longNameSites& sites) : sites_(sites) {
-    slots_.resize(sites.longValues.size());
-  }
+  explicit renameTable(const longNameSites& sites)
+      : sites_(sites),
+        places_(sites.longValues.size(), sites.longValues.size(), longValueName{&sites}, true, 1) {}
 
-  /// The i-th long value, whose old name has that hash (nameHash).
-  void add(std::size_t i, std::uint64_t hash) { slots_.place(static_cast<std::uint32_t>(i), hash); }
-  /// Starts loading where add puts the old name of that hash.
-  void prefetch(std::uint64_t hash) const { slots_.prefetch(hash); }
-
-  /// The new name of the value of that old name, or an empty name, for a
-  /// long name with its hash.
-  std::string_view find(std::string_view oldName, std::uint64_t hash, shortName& newName) const {
-    auto [at, found] =
-        slots_.probe(hash, [&](std::uint32_t i) { return sites_.longValues[i]->first == oldName; });
-    if (!found) {
+  /// The new name of the value of a long old name, or an empty name,
+  /// trying the value behind the one the guess last found first: objects
+  /// mostly name the values in the order of their names.
+  std::string_view find(std::string_view oldName, shortName& newName, std::size_t& guess) const {
+    const std::size_t value = places_.find(oldName, guess);
+    if (value == places_.npos) {
       return {};
     }
-    newName = newNameOf(oldName, sites_.valueTrials[slots_.number(at)]);
+    newName = newNameOf(oldName, sites_.valueTrials[value]);
     return newName;
   }
   /// Views of the old names: made once all names are in.
@@ -320,26 +420,26 @@ class renameTable {
 
  private:
   const longNameSites& sites_;
-  nameSlots slots_;
+  placeLookup<longValueName> places_;  // the long values stand in the order of their names
   mutable nameSearch oldNames_;
 };
 
 // Replaces the first occurrence of each old name of the table, in ascending
 // name order, by its new name, as a call per name would. Only old names that
 // occur in the text can change it, so each round takes the smallest one
-// behind the last applied; the field is copied only when one occurs.
+// behind the last applied; the field, which is long, is copied only when one
+// occurs.
 void renameInField(uilKeyedObject& object, std::size_t i, const renameTable& renames) {
   const std::string_view field = object.field(i);
   std::string_view next;
-  // Old names are long: a text no longer than a new name holds none.
-  if (field.size() <= kMaxNameLength ||
-      !renames.oldNames().smallestIn(field, nullptr, anyStart, next)) {
+  if (!renames.oldNames().smallestIn(field, nullptr, anyStart, next)) {
     return;
   }
   std::string text(field);
   shortName newName;
   for (;;) {
-    replaceFirst(text, next, renames.find(next, nameHash(next), newName));
+    std::size_t anyPlace = 0;
+    replaceFirst(text, next, renames.find(next, newName, anyPlace));
     const std::string_view last = next;  // a view of the table's own text
     if (text.size() <= kMaxNameLength ||
         !renames.oldNames().smallestIn(text, &last, anyStart, next)) {
@@ -356,12 +456,7 @@ void renameInField(uilKeyedObject& object, std::size_t i, const renameTable& ren
 void renameValueReferences(const renameTable& renames,
                            const velmoVector<uilKeyedObject*>& objects) {
   valueNameFieldsOfTables fieldsOf;
-  // The object's fields, with the hashes of the long ones that may be an
-  // old name whole.
-  struct prepared {
-    const valueNameFields* fields;
-    std::array<std::uint64_t, kMaxKeyedFields> hashes;
-  };
+  using prepared = const valueNameFields*;
   auto fetchObject = [&](std::size_t at) { __builtin_prefetch(objects[at]); };
   auto fetchFields = [&](std::size_t at) {
     uilKeyedObject& object = *objects[at];
@@ -373,36 +468,30 @@ void renameValueReferences(const renameTable& renames,
       __builtin_prefetch(object.field(fields.inside[k]).data());
     }
   };
-  auto prepare = [&](std::size_t at) {
-    const uilKeyedObject& object = *objects[at];
-    prepared ready;
-    ready.fields = &fieldsOf.of(object.table());
-    for (std::size_t k = 0; k < ready.fields->wholeCount; ++k) {
-      const std::string_view field = object.field(ready.fields->whole[k]);
-      if (isLong(field)) {
-        ready.hashes[k] = nameHash(field);
-        renames.prefetch(ready.hashes[k]);
-      }
-    }
-    return ready;
-  };
+  auto prepare = [&](std::size_t at) { return &fieldsOf.of(objects[at]->table()); };
+  // A guess for each place in the classes' lists of whole fields: each such
+  // field names its values in their order, apart from the others.
+  std::array<std::size_t, kMaxKeyedFields> guesses{};
   aheadOf<prepared>(objects.size(), fetchObject, fetchFields, prepare,
-                    [&](std::size_t at, const prepared& ready) {
+                    [&](std::size_t at, const prepared& fields) {
                       uilKeyedObject& object = *objects[at];
-                      const valueNameFields& fields = *ready.fields;
-                      for (std::size_t k = 0; k < fields.wholeCount; ++k) {
-                        runText& field = object.field(fields.whole[k]);
+                      for (std::size_t k = 0; k < fields->wholeCount; ++k) {
+                        runText& field = object.field(fields->whole[k]);
                         if (!isLong(field)) {
                           continue;  // every old name is long
                         }
                         shortName made;
-                        const std::string_view newName = renames.find(field, ready.hashes[k], made);
+                        const std::string_view newName = renames.find(field, made, guesses[k]);
                         if (!newName.empty()) {
                           field = newName;
                         }
                       }
-                      for (std::size_t k = 0; k < fields.insideCount; ++k) {
-                        renameInField(object, fields.inside[k], renames);
+                      for (std::size_t k = 0; k < fields->insideCount; ++k) {
+                        // Old names are long: a text no longer than a new
+                        // name holds none.
+                        if (isLong(object.field(fields->inside[k]))) {
+                          renameInField(object, fields->inside[k], renames);
+                        }
                       }
                     });
 }
@@ -419,7 +508,7 @@ void renameEntries(runTextMap& values, const longNameSites& sites) {
   std::string_view last;              // the name, as it is now, of the last entry that stays
   bool anyStays = false;
   auto nextShort = values.end();
-  bool nextShortFound = false;
+  bool nextShortFound = longValues.size() == values.size();  // then there is none
   std::size_t i = 0;
   for (auto entry = values.begin(); entry != values.end(); ++entry) {
     if (i == longValues.size() || entry != longValues[i]) {
@@ -471,15 +560,13 @@ void shortenValueNames(runTextMap& values, velmoMap<std::string, valueOrigin>& o
   if (longValues.empty()) {
     return;
   }
-  renameTable renames(sites);
   sites.valueTrials.resize(longValues.size());
   using prepared = preparedName;
   auto prepare = [&](std::size_t i) {
     const std::string_view oldName = longValues[i]->first;
-    prepared made{newNameOf(oldName, kPlainName), 0, nameHash(oldName)};
+    prepared made{newNameOf(oldName, kPlainName), 0};
     made.candidateHash = nameHash(made.candidate);
     registry.prefetch(made.candidateHash);
-    renames.prefetch(made.oldNameHash);
     return made;
   };
   auto fetchNode = [&](std::size_t i) { __builtin_prefetch(&*longValues[i]); };
@@ -490,7 +577,6 @@ void shortenValueNames(runTextMap& values, velmoMap<std::string, valueOrigin>& o
         const std::int32_t trial = registry.makeUniqueName(
             ahead.candidate, ahead.candidateHash, nameRegistry::madeValue(i), "value ", oldName);
         sites.valueTrials[i] = trial;
-        renames.add(i, ahead.oldNameHash);
         // The place it was read from goes with the value (the first of equal
         // new names wins, as for the values).
         if (!origins.empty()) {
@@ -499,55 +585,42 @@ void shortenValueNames(runTextMap& values, velmoMap<std::string, valueOrigin>& o
           }
         }
       });
-  renameValueReferences(renames, sites.objects);
+  renameValueReferences(renameTable(sites), sites.objects);
   renameEntries(values, sites);
 }
 
-// The renamed objects: the old name of each, by the place of the first
-// object that bears it, which holds it until the objects take their new
-// names; the new name is that object's trial.
+// The long-named objects by their old names, for the controls that name
+// them: any object of a name will do, since all of them take the same new
+// name, its trial.
 class objectRenames {
-  auto bearing(std::string_view oldName) const {
-    return
-        [this, oldName](std::uint32_t object) { return sites_.objects[object]->name() == oldName; };
-  }
-
  public:
-  explicit objectRenames(const longNameSites& sites) : sites_(sites) {
-    slots_.resize(sites.longObjects);
-  }
+  explicit objectRenames(const longNameSites& sites)
+      : sites_(sites),
+        places_(sites.objects.size(), sites.longObjects, objectName{&sites}, false, 2) {}
 
-  /// Starts loading where a long name of that hash is looked up.
-  void prefetch(std::uint64_t hash) const { slots_.prefetch(hash); }
-  /// The place of the first object that bears the long name, and true; or
-  /// false, the object of that place taking the name from then on.
-  std::pair<std::uint32_t, bool> insert(std::string_view oldName, std::uint64_t hash,
-                                        std::size_t object) {
-    auto [at, found] = slots_.probe(hash, bearing(oldName));
-    if (found) {
-      return {slots_.number(at), true};
-    }
-    slots_.fill(at, static_cast<std::uint32_t>(object), hash);
-    return {static_cast<std::uint32_t>(object), false};
-  }
-  /// The new name of the objects of that long name, or an empty name.
-  std::string_view find(std::string_view oldName, shortName& newName) const {
-    auto [at, found] = slots_.probe(nameHash(oldName), bearing(oldName));
-    if (!found) {
+  /// The new name of the objects of that long name, or an empty name. The
+  /// objects behind the one the guess last found are tried first, that one
+  /// and the next: the controls of a form or group mostly name objects in
+  /// the order they stand in the file, the group itself or one other object
+  /// between them.
+  std::string_view find(std::string_view oldName, shortName& newName, std::size_t& guess) const {
+    const std::size_t object = places_.find(oldName, guess);
+    if (object == places_.npos) {
       return {};
     }
-    newName = newNameOf(oldName, sites_.objectTrials[slots_.number(at)]);
+    newName = newNameOf(oldName, sites_.objectTrials[object]);
     return newName;
   }
 
  private:
   const longNameSites& sites_;
-  nameSlots slots_;
+  placeLookup<objectName> places_;
 };
 
 // Carries the renamed objects into the controls of every form and group: an
 // entry that is an old name takes the new one, written over its text.
 void renameObject(const objectRenames& renames, const velmoVector<uilKeyedObject*>& objects) {
+  std::size_t guess = 0;
   for (uilKeyedObject* object : objects) {
     runTextList* controls = object->controls();
     if (controls == nullptr) {
@@ -559,7 +632,7 @@ void renameObject(const objectRenames& renames, const velmoVector<uilKeyedObject
         continue;
       }
       shortName made;
-      const std::string_view newName = renames.find(name, made);
+      const std::string_view newName = renames.find(name, made, guess);
       if (!newName.empty()) {
         entry = newName;
       }
@@ -578,18 +651,23 @@ void shortenObjectNames(longNameSites& sites, nameRegistry& registry) {
   if (sites.longObjects == 0) {
     return;
   }
-  objectRenames renames(sites);
   sites.objectTrials.resize(sites.objects.size());
   const auto& objects = sites.objects;
+  // The long names whose candidate something else held already, by the
+  // place of the first object that bears each. A name whose candidate is
+  // free is borne by no object before (that one would hold it, or have
+  // found it held), and one whose candidate an object of the same name
+  // holds takes that object's name; only the others are looked up here, as
+  // few as the names that need a number.
+  nameTable<std::uint32_t, std::string_view> crowded;
   using prepared = preparedName;
   auto prepare = [&](std::size_t i) {
     const std::string_view oldName = objects[i]->name();
     prepared made{};
     if (isLong(oldName)) {
-      made = {newNameOf(oldName, kPlainName), 0, nameHash(oldName)};
+      made = {newNameOf(oldName, kPlainName), 0};
       made.candidateHash = nameHash(made.candidate);
       registry.prefetch(made.candidateHash);
-      renames.prefetch(made.oldNameHash);
     }
     return made;
   };
@@ -601,13 +679,21 @@ void shortenObjectNames(longNameSites& sites, nameRegistry& registry) {
         if (!isLong(oldName)) {
           return;
         }
-        auto [first, named] = renames.insert(oldName, ahead.oldNameHash, i);
-        sites.objectTrials[i] =
-            named ? sites.objectTrials[first]
-                  : registry.makeUniqueName(ahead.candidate, ahead.candidateHash,
-                                            static_cast<std::uint32_t>(i), "object ", oldName);
+        const auto number = static_cast<std::uint32_t>(i);
+        const std::uint32_t holder =
+            registry.takeCandidate(ahead.candidate, ahead.candidateHash, number);
+        if (holder == nameRegistry::kFree) {
+          sites.objectTrials[i] = kPlainName;
+        } else if (nameRegistry::isObject(holder) && objects[holder]->name() == oldName) {
+          sites.objectTrials[i] = sites.objectTrials[holder];
+        } else if (auto [first, isFirst] = crowded.insert(oldName, number); !isFirst) {
+          sites.objectTrials[i] = sites.objectTrials[crowded.value(first)];
+        } else {
+          sites.objectTrials[i] = registry.takeTrialName(ahead.candidate, ahead.candidateHash,
+                                                         number, "object ", oldName);
+        }
       });
-  renameObject(renames, objects);
+  renameObject(objectRenames(sites), objects);
   for (std::size_t i = 0; i < objects.size(); ++i) {
     const std::string_view oldName = objects[i]->name();
     if (isLong(oldName)) {

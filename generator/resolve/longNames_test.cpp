@@ -287,10 +287,12 @@ void shortenByRestarting(uilFile& file) {
 }
 
 // Long names that mostly share their ends, some short names equal to their
-// shortened forms, and fields that name them inside expressions.
+// shortened forms, and fields that name them inside expressions. With few
+// tails every candidate is taken before the objects come; with more, many
+// stay free for them.
 class collidingFile {
  public:
-  explicit collidingFile(unsigned seed) : random_(seed) {}
+  collidingFile(unsigned seed, int tails) : tails_(tails), random_(seed) {}
 
   void fill(uilFile& file) {
     for (int i = 0; i < 40; ++i) {
@@ -325,10 +327,13 @@ class collidingFile {
 
   std::string name() {
     static const char* const kHeads[] = {"head_of_name_aa", "head_of_name_bb"};
-    static const char* const kTails[] = {"tail_of_name_aa", "tail_of_name_a0", "tail_of_name_00"};
+    static const char* const kTails[] = {"tail_of_name_aa", "tail_of_name_a0", "tail_of_name_00",
+                                         "tail_of_name_01", "tail_of_name_02", "tail_of_name_03",
+                                         "tail_of_name_04", "tail_of_name_05", "tail_of_name_06",
+                                         "tail_of_name_07", "tail_of_name_08", "tail_of_name_09"};
     static const char* const kMiddles[] = {"", "_", "x", "_mid_", "_middle_", "9"};
     std::string head = kHeads[pick(2)];
-    std::string tail = kTails[pick(3)];
+    std::string tail = kTails[pick(tails_)];
     switch (pick(5)) {
       case 0:
         return "short" + std::to_string(pick(3));
@@ -339,6 +344,7 @@ class collidingFile {
     }
   }
 
+  int tails_;
   std::mt19937 random_;
 };
 
@@ -367,15 +373,17 @@ std::vector<std::string> describe(uilFile& file) {
 }
 
 TEST(shortenLongNames, sameNamesAsTheRestartingLoops) {
-  for (unsigned seed = 1; seed <= 300; ++seed) {
-    SCOPED_TRACE(seed);
-    uilFile fast;
-    collidingFile(seed).fill(fast);
-    uilFile slow;
-    collidingFile(seed).fill(slow);
-    shortenLongNames(fast);
-    shortenByRestarting(slow);
-    ASSERT_EQ(describe(slow), describe(fast));
+  for (int tails : {3, 12}) {
+    for (unsigned seed = 1; seed <= 300; ++seed) {
+      SCOPED_TRACE(std::to_string(tails) + " tails, seed " + std::to_string(seed));
+      uilFile fast;
+      collidingFile(seed, tails).fill(fast);
+      uilFile slow;
+      collidingFile(seed, tails).fill(slow);
+      shortenLongNames(fast);
+      shortenByRestarting(slow);
+      ASSERT_EQ(describe(slow), describe(fast));
+    }
   }
 }
 

@@ -30,7 +30,15 @@ class fixedName {
     assert(text.size() >= N);
     text.copy(chars_, N);
   }
+  /// The head followed by as many characters of the tail as fill N.
+  fixedName(std::string_view head, std::string_view tail) {
+    assert(head.size() <= N && head.size() + tail.size() >= N);
+    std::memcpy(chars_, head.data(), head.size());
+    std::memcpy(chars_ + head.size(), tail.data(), N - head.size());
+  }
   operator std::string_view() const { return std::string_view(chars_, N); }
+  /// The characters, to be changed in place.
+  char* data() { return chars_; }
 
  private:
   char chars_[N];

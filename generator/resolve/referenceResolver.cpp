@@ -161,7 +161,11 @@ void markNamedValues(velmoVector<std::string_view>& ids, const runTextMap& value
     while (id != ids.end() && (order = id->compare(name)) < 0) {
       ++id;
     }
-    marks[position++] = id != ids.end() && order == 0;
+    const bool named = id != ids.end() && order == 0;
+    marks[position++] = named;
+    if (named) {
+      ++id;  // the next name is greater: this identifier names no other
+    }
   }
 }
 
@@ -471,7 +475,11 @@ void qualifyValues(const uilHandler& handler, const velmoVector<char>& atomIds,
   nameSearch plainNames;  // views of the old names inside the new keys
   const std::size_t prefixSize = handlerName.size() + 1;
   std::size_t position = 0;
-  auto last = newValues.end();
+  // The entry behind the one put in last, as a hint (the table finds the
+  // place of a name whatever it is given): the next name goes in front of
+  // it when it is smaller than that entry's.
+  auto next = newValues.end();
+  bool nextKnown = false;
   while (!values.empty()) {
     runTextMap::node_type entry = values.extract(values.begin());
     const bool atomId = position < atomIds.size() && atomIds[position] != 0;
@@ -488,9 +496,15 @@ void qualifyValues(const uilHandler& handler, const velmoVector<char>& atomIds,
     }
     entry.key().insert(0, handlerName, "_");
     // A name the table holds already keeps its entry; the new one goes.
-    last = newValues.insert(last == newValues.end() ? last : std::next(last), std::move(entry));
+    const bool inFrontOfNext = nextKnown && (next == newValues.end() ||
+                                             entry.key().view() < std::string_view(next->first));
+    const auto put = newValues.insert(next, std::move(entry));
+    if (!inFrontOfNext) {
+      next = std::next(put);
+      nextKnown = true;
+    }
     if (!identifier) {
-      plainNames.insert(std::string_view(last->first).substr(prefixSize));
+      plainNames.insert(std::string_view(put->first).substr(prefixSize));
     }
   }
   prefixValueReferences(plainNames, std::string(handlerName), copies);

@@ -459,6 +459,24 @@ TEST(markAtomIdentifiers, marksTheValuesAtomsNameInNameOrder) {
   EXPECT_TRUE(markAtomIdentifiers(noAtoms.getObjects(), noAtoms.getValues()).empty());
 }
 
+TEST(qualifyValues, mergedNamesGoBetweenTheParentsAndLeaveItsOwn) {
+  uilFile top;
+  const uilHandler& h1 = firstHandler(top, handler("h1", "handler_id_start = 100;\n"));
+  uilObjectList copies;
+  runTextMap values{{"k_a", "1"}, {"k_b", "2"}, {"k_c", "3"}, {"k_e", "5"}};
+  runTextMap newValues{{"a", "p"}, {"h1_k_b", "parent"}, {"h1_k_d", "4"}, {"z", "q"}};
+  qualifyValues(h1, {}, copies, values, newValues);
+  EXPECT_EQ((runTextMap{{"a", "p"},
+                        {"h1_k_a", "1"},
+                        {"h1_k_b", "parent"},
+                        {"h1_k_c", "3"},
+                        {"h1_k_d", "4"},
+                        {"h1_k_e", "5"},
+                        {"z", "q"}}),
+            newValues);
+  EXPECT_TRUE(values.empty());
+}
+
 TEST(qualifyValues, aGroupOrderNamingTheNewValueMakesAnIdentifier) {
   uilFile top;
   const uilHandler& h1 = firstHandler(top, handler("h1", "handler_id_start = 100;\n"));

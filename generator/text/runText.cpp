@@ -157,15 +157,29 @@ runText runText::joined(std::initializer_list<std::string_view> parts) {
 void runText::assign(std::string_view text) {
   // A text that fits the block held takes it (a shortened or renamed name
   // mostly does), as a string keeps its buffer.
-  if (data_ != nullptr && !text.empty() && fits(text.size())) {
-    std::memmove(const_cast<char*>(data_), text.data(), text.size());
-    setSize(text.size());
-    return;
+  const std::size_t size = text.size();
+  if (data_ != nullptr && size != 0) {
+    const std::uint32_t word = headerWord();
+    if ((word & kLongForm) == 0) {
+      // The short form, read once.
+      const std::size_t capacity = (word & kMostShortLength) + (word >> kRoomShift);
+      if (size <= capacity && size <= kMostShortLength && capacity - size <= kMostShortRoom) {
+        char* at = const_cast<char*>(data_);
+        std::memmove(at, text.data(), size);
+        const auto shaped = static_cast<std::uint32_t>(size | ((capacity - size) << kRoomShift));
+        std::memcpy(at - kWordBytes, &shaped, sizeof shaped);
+        return;
+      }
+    } else if (fits(size)) {
+      std::memmove(const_cast<char*>(data_), text.data(), size);
+      setSize(size);
+      return;
+    }
   }
   char* at = nullptr;
-  if (!text.empty()) {
-    at = newBytes(text.size());
-    std::memcpy(at, text.data(), text.size());
+  if (size != 0) {
+    at = newBytes(size);
+    copyBytes(at, text.data(), size);
   }
   release();
   data_ = at;
@@ -186,25 +200,38 @@ runText runText::growing(std::string_view text) {
 }
 
 void runText::insert(std::size_t position, std::string_view a, std::string_view b) {
+  const std::size_t added = a.size() + b.size();
+  if (data_ != nullptr) {
+    const std::uint32_t word = headerWord();
+    const std::size_t oldSize = word & kMostShortLength;
+    if ((word & kLongForm) == 0 && added <= (word >> kRoomShift) &&
+        oldSize + added <= kMostShortLength) {
+      // The short form with room enough, the common case of a name read
+      // with room for its prefixes: the length grows by what the room loses.
+      char* at = const_cast<char*>(data_);
+      if (position != oldSize) {
+        std::memmove(at + position + added, at + position, oldSize - position);
+      }
+      copyBytes(at + position, a.data(), a.size());
+      copyBytes(at + position + a.size(), b.data(), b.size());
+      const auto grown = static_cast<std::uint32_t>(word + added - (added << kRoomShift));
+      std::memcpy(at - kWordBytes, &grown, sizeof grown);
+      return;
+    }
+  }
+  if (added != 0) {
+    insertElsewhere(position, a, b);
+  }
+}
+
+// Out of line, so that insert's common case saves no registers.
+[[gnu::noinline]] void runText::insertElsewhere(std::size_t position, std::string_view a,
+                                                std::string_view b) {
   const std::size_t oldSize = size();
   const std::size_t added = a.size() + b.size();
-  if (added == 0) {
-    return;
-  }
   const std::size_t newSize = oldSize + added;
   char* at;
-  const std::uint32_t word = data_ != nullptr ? headerWord() : 0;
-  if (data_ != nullptr && (word & kLongForm) == 0 && added <= (word >> kRoomShift) &&
-      newSize <= kMostShortLength) {
-    // The short form with room enough, the common case of a name read with
-    // room for its prefixes: the length grows by what the room loses.
-    at = const_cast<char*>(data_);
-    if (position != oldSize) {
-      std::memmove(at + position + added, at + position, oldSize - position);
-    }
-    const auto grown = static_cast<std::uint32_t>(word + added - (added << kRoomShift));
-    std::memcpy(at - kWordBytes, &grown, sizeof grown);
-  } else if (data_ != nullptr && fits(newSize)) {
+  if (data_ != nullptr && fits(newSize)) {
     // The same block: what follows the position moves up, the length grows.
     at = const_cast<char*>(data_);
     std::memmove(at + position + added, at + position, oldSize - position);

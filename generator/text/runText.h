@@ -138,6 +138,9 @@ class runText {
     return (headerWord() & kLongForm) != 0 ||
            (size <= kMostShortLength && room - size <= kMostShortRoom);
   }
+  /// insert where the short header's room is not enough: in the long form's
+  /// room, or in new bytes.
+  void insertElsewhere(std::size_t position, std::string_view a, std::string_view b);
   /// Sets the length of a text whose block fits it.
   void setSize(std::size_t size) const;
   /// Bytes for a text of size bytes and at least room more, its header

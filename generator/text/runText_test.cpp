@@ -145,6 +145,11 @@ TEST(runText, growsAndShrinksInPlaceWithinItsRoom) {
     EXPECT_EQ(0x8000u, edge.size());
     EXPECT_EQ('f', edge[0x7FFF]);
     EXPECT_EQ('e', edge[0]);
+    // A short header with room for a text too long for its length bits.
+    runText roomy = runText::withRoom("x", 0xFFF0);
+    roomy = std::string(0x8000, 'r');
+    EXPECT_EQ(0x8000u, roomy.size());
+    EXPECT_EQ(std::string(0x8000, 'r'), roomy.view());
   }
 }
 
