@@ -28,17 +28,19 @@ int linesReadSlot() {
 }
 
 bool readOneLine(std::istream& in, std::string& line);
-bool readHeldLine(bytesStream& in, std::string& line);
 bool readHeldLine(bytesStream& in, lineView& line);
 
 }  // namespace
 
 bool readSourceLine(std::istream& in, std::string& line) {
-  if (bytesStream* held = bytesStream::of(in)) {
-    if (!readHeldLine(*held, line)) {
+  if (bytesStream::of(in) != nullptr) {
+    // The held line, as the line reader takes it (and counts it).
+    lineView view;
+    if (!sourceLineReader(in).next(view)) {
+      line.clear();
       return false;
     }
-    ++held->linesRead;
+    line.assign(view.text);
     return true;
   }
   if (!readOneLine(in, line)) {
@@ -56,17 +58,6 @@ long sourceLinesRead(std::istream& in) {
 }
 
 namespace {
-
-// The same line as readOneLine gives, taken straight from held bytes.
-bool readHeldLine(bytesStream& in, std::string& line) {
-  lineView view;
-  if (!readHeldLine(in, view)) {
-    line.clear();
-    return false;
-  }
-  line.assign(view.text);
-  return true;
-}
 
 bool readOneLine(std::istream& in, std::string& line) {
   line.clear();
