@@ -137,13 +137,22 @@ TEST(calRunArena, chunksGrowFromSmallAndEveryByteIsUsable) {
 
 // At level 0 a chunk of two huge pages or more begins on a huge-page
 // boundary, so that each of its pages can be a huge one; the first two
-// chunks (1 and 2 MiB) are smaller.
-TEST(calRunArena, largeChunksStartOnAHugePage) {
+// chunks (1 and 2 MiB) are smaller. Where every block is booked, a chunk is
+// booked for what it holds, with no huge page of room to align it.
+TEST(calRunArena, largeChunksStartOnAHugePageAtLevel0Only) {
   velmoStringList configure;
-  if (vla.debugLevel != DbgLvl_None) {
-    GTEST_SKIP() << "blocks are requests of their own at this level";
-  }
   calRunArena arena;
+  if (vla.debugLevel != DbgLvl_None) {
+    const int32_t before = heldBytes();
+    constexpr std::size_t kText = 4000;
+    std::size_t made = 0;
+    while (made < 6 * (std::size_t{1} << 20)) {  // in chunks of 1, 2 and 4 MiB
+      ASSERT_NE(nullptr, arena.allocateText(kText));
+      made += calRunArena::roundedText(kText);
+    }
+    EXPECT_LT(static_cast<std::size_t>(heldBytes() - before), made + calRunArena::kHugePageBytes);
+    return;
+  }
   constexpr std::size_t kBlock = calRunArena::kLargestPooled;
   std::vector<char*> chunkStarts;
   char* last = nullptr;

@@ -85,4 +85,23 @@ TEST(nameTable, namesHeldInPlace) {
   EXPECT_EQ(table.npos, table.find("2500"));
 }
 
+// Every byte of a name counts in its hash, in the low bits that pick a
+// slot as in the high ones that check it: a name differing from another in
+// one byte anywhere, at any length a word loop or a tail meets, hashes
+// elsewhere.
+TEST(nameHash, everyByteCounts) {
+  for (std::size_t length = 1; length <= 50; ++length) {
+    const std::string name(length, 'n');
+    const std::uint64_t hash = nameHash(name);
+    for (std::size_t at = 0; at < length; ++at) {
+      std::string other = name;
+      other[at] = 'm';
+      const std::uint64_t otherHash = nameHash(other);
+      EXPECT_NE(hash & 0xFFFFF, otherHash & 0xFFFFF) << length << " " << at;
+      EXPECT_NE(hash >> 32, otherHash >> 32) << length << " " << at;
+    }
+  }
+  EXPECT_NE(nameHash(""), nameHash(std::string(1, '\0')));
+}
+
 }  // namespace
