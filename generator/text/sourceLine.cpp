@@ -28,17 +28,19 @@ int linesReadSlot() {
 }
 
 bool readOneLine(std::istream& in, std::string& line);
-bool readHeldLine(bytesStream& in, std::string& line);
-bool readHeldLine(bytesStream& in, std::string_view& line);
+bool readHeldLine(bytesStream& in, lineView& line);
 
 }  // namespace
 
 bool readSourceLine(std::istream& in, std::string& line) {
-  if (bytesStream* held = bytesStream::of(in)) {
-    if (!readHeldLine(*held, line)) {
+  if (bytesStream::of(in) != nullptr) {
+    // The held line, as the line reader takes it (and counts it).
+    lineView view;
+    if (!sourceLineReader(in).next(view)) {
+      line.clear();
       return false;
     }
-    ++held->linesRead;
+    line.assign(view.text);
     return true;
   }
   if (!readOneLine(in, line)) {
@@ -56,54 +58,6 @@ long sourceLinesRead(std::istream& in) {
 }
 
 namespace {
-
-// The same line as readOneLine gives, taken straight from held bytes: a
-// view of them.
-bool readHeldLine(bytesStream& in, std::string_view& line) {
-  if (!in.good()) {
-    in.setstate(std::ios::failbit);
-    return false;
-  }
-  const std::string_view rest = in.rest();
-  if (rest.empty()) {
-    in.setstate(std::ios::eofbit | std::ios::failbit);
-    return false;
-  }
-  // A line and its line feed within the buffer's reach, as getline reads.
-  const std::size_t reach = std::min(rest.size(), kMaxLineChars + 2);
-  const void* feed = std::memchr(rest.data(), '\n', reach);
-  if (feed == nullptr && rest.size() > kMaxLineChars + 1) {
-    return tooLong(in);
-  }
-  std::size_t length;
-  if (feed != nullptr) {
-    length = static_cast<std::size_t>(static_cast<const char*>(feed) - rest.data());
-    in.take(length + 1);
-    if (length > 0 && rest[length - 1] == '\r') {
-      --length;
-    }
-  } else {
-    // The input ends without a line feed: the line is the rest.
-    length = rest.size();
-    in.take(length);
-    in.setstate(std::ios::eofbit);
-  }
-  if (length > kMaxLineChars) {
-    return tooLong(in);
-  }
-  line = rest.substr(0, length);
-  return true;
-}
-
-bool readHeldLine(bytesStream& in, std::string& line) {
-  std::string_view view;
-  if (!readHeldLine(in, view)) {
-    line.clear();
-    return false;
-  }
-  line.assign(view);
-  return true;
-}
 
 bool readOneLine(std::istream& in, std::string& line) {
   line.clear();
@@ -320,7 +274,7 @@ std::size_t describeUpToFeed(std::string_view rest, std::size_t reach, lineView&
 
 #endif
 
-// The same line as readHeldLine gives, described.
+// The line readOneLine would give, straight from the held bytes, described.
 bool readHeldLine(bytesStream& in, lineView& line) {
   if (!in.good()) {
     in.setstate(std::ios::failbit);
