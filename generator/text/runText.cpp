@@ -116,13 +116,17 @@ inline char* runText::newBytes(std::size_t size, std::size_t room) {
   return at;
 }
 
-bool runText::shortenInPlace(std::string_view text) const {
-  if (data_ == nullptr || text.empty() || text.size() > size() || !fits(text.size())) {
+inline bool runText::overwrite(std::string_view text) const {
+  if (!fits(text.size())) {
     return false;
   }
   std::memmove(const_cast<char*>(data_), text.data(), text.size());
   setSize(text.size());
   return true;
+}
+
+bool runText::shortenInPlace(std::string_view text) const {
+  return data_ != nullptr && !text.empty() && text.size() <= size() && overwrite(text);
 }
 
 void runText::setSize(std::size_t size) const {
@@ -159,23 +163,8 @@ void runText::assign(std::string_view text) {
   // A text that fits the block held takes it (a shortened or renamed name
   // mostly does), as a string keeps its buffer.
   const std::size_t size = text.size();
-  if (data_ != nullptr && size != 0) {
-    const std::uint32_t word = headerWord();
-    if ((word & kLongForm) == 0) {
-      // The short form, read once.
-      const std::size_t capacity = (word & kMostShortLength) + (word >> kRoomShift);
-      if (size <= capacity && size <= kMostShortLength && capacity - size <= kMostShortRoom) {
-        char* at = const_cast<char*>(data_);
-        std::memmove(at, text.data(), size);
-        const auto shaped = static_cast<std::uint32_t>(size | ((capacity - size) << kRoomShift));
-        std::memcpy(at - kWordBytes, &shaped, sizeof shaped);
-        return;
-      }
-    } else if (fits(size)) {
-      std::memmove(const_cast<char*>(data_), text.data(), size);
-      setSize(size);
-      return;
-    }
+  if (data_ != nullptr && size != 0 && overwrite(text)) {
+    return;
   }
   char* at = nullptr;
   if (size != 0) {

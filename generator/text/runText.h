@@ -141,6 +141,9 @@ class runText {
   /// insert where the short header's room is not enough: in the long form's
   /// room, or in new bytes.
   void insertElsewhere(std::size_t position, std::string_view a, std::string_view b);
+  /// Writes the text over the bytes held when the block fits it (the text
+  /// may be a part of them); false, and nothing changed, when it does not.
+  bool overwrite(std::string_view text) const;
   /// Sets the length of a text whose block fits it.
   void setSize(std::size_t size) const;
   /// Bytes for a text of size bytes and at least room more, its header
